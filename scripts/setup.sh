@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Brings a bare Debian 12 machine to the point where both presets build and the
+# Windows tests run under Wine. Every step is skipped when its result is present,
+# so a warm run costs a few dpkg queries.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cache=${VP_CACHE:-$here/build/cache}
+mkdir -p "$cache"
+
+need_root() { if [ "$(id -u)" != 0 ]; then echo "setup: run as root (apt-get is needed)" >&2; exit 1; fi; }
+
+packages=(cmake ninja-build g++ dpkg-dev libgtest-dev googletest libbenchmark-dev
+          g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
+          xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev zip unzip)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+add_deb_src() {
+  # apt-get source needs deb-src entries; mirror whatever deb entries the machine
+  # already trusts rather than naming a host here.
+  local out=/etc/apt/sources.list.d/vp-deb-src.sources
+  [ -f "$out" ] && return 1
+  : > "$out.tmp"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    case "$f" in "$out") continue;; esac
+    awk 'BEGIN{RS=""; ORS="\n\n"}
+         /(^|\n)Types:[^\n]*deb([ \n]|$)/ && !/deb-src/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >> "$out.tmp"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]\+/deb-src /p' /etc/apt/sources.list > /etc/apt/sources.list.d/vp-deb-src.list
+  fi
+  mv "$out.tmp" "$out"
+  return 0
+}
+
+need_update=0
+if [ ${#missing[@]} -gt 0 ]; then
+  need_root
+  export DEBIAN_FRONTEND=noninteractive
+  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+  echo "setup: installing ${missing[*]}"
+  apt-get update -qq
+  need_update=1
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The editing component's source, from Debian's own source package.
+src_dir="$cache/scite-src"
+if [ ! -f "$src_dir/.complete" ]; then
+  need_root
+  if add_deb_src || [ $need_update = 0 ]; then apt-get update -qq; fi
+  rm -rf "$src_dir"; mkdir -p "$src_dir"
+  (cd "$src_dir" && apt-get source -qq --download-only scite=5.3.3-1 >/dev/null 2>&1 || apt-get source -qq --download-only scite >/dev/null)
+  (cd "$src_dir" && dpkg-source -x --skip-patches ./*.dsc tree >/dev/null 2>&1)
+  touch "$src_dir/.complete"
+fi
+ver=$(grep -o 'VERSION_TEXT "[^"]*"' "$src_dir/tree/scintilla/win32/ScintRes.rc" 2>/dev/null || true)
+if [ -z "$ver" ]; then ver=$(cat "$src_dir/tree/scintilla/version.txt" 2>/dev/null || echo "?"); fi
+case "$ver" in
+  *5.3.3*|533) ;;
+  *) echo "setup: expected Scintilla 5.3.3 in the scite source package, found '$ver'" >&2; exit 1;;
+esac
+echo "$src_dir/tree" > "$cache/scintilla-root"

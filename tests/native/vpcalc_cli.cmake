@@ -1,0 +1,15 @@
+# vpcalc on the command line: one expression, standard input, and --document.
+function(expect_output want)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "${want}")
+    message(FATAL_ERROR "`${ARGN}` gave rc=${rc} output [${out}], wanted [${want}]")
+  endif()
+endfunction()
+
+expect_output("2\n" ${VPCALC} "len(left(\"abcdef\", abs(-2)))")
+expect_output("Syntax error\n" ${VPCALC} "1 2")
+file(WRITE ${WORK}/lines.txt "1+2*3\r\n(1\n\"x\"\n")
+expect_output("7\nUnbalanced parentheses\nx\n" ${VPCALC} INPUT_FILE ${WORK}/lines.txt)
+file(WRITE ${WORK}/doc.ini "[Main]\nKey=X\n")
+expect_output("Found\n" ${VPCALC} --document ${WORK}/doc.ini "find(\"x\")")
+expect_output("\n" ${VPCALC} --document ${WORK}/doc.ini "find(\"q\")")
