@@ -9,8 +9,10 @@ mkdir -p "$cache"
 
 need_root() { if [ "$(id -u)" != 0 ]; then echo "setup: run as root (apt-get is needed)" >&2; exit 1; fi; }
 
+# 32-bit Wine is not installed: this machine's kernel runs no 32-bit Linux code,
+# so the Windows tests run the 64-bit build under wine64 (see README).
 packages=(cmake ninja-build g++ dpkg-dev libgtest-dev googletest libbenchmark-dev
-          g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
+          g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64
           xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev zip unzip)
 
 missing=()
@@ -41,7 +43,6 @@ need_update=0
 if [ ${#missing[@]} -gt 0 ]; then
   need_root
   export DEBIAN_FRONTEND=noninteractive
-  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
   echo "setup: installing ${missing[*]}"
   apt-get update -qq
   need_update=1

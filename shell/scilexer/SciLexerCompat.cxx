@@ -1,7 +1,11 @@
 // Entry point of SciLexer.dll: the component's window class wrapped so that the
 // program's older messages keep working and text stays in single ANSI bytes.
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <string>
