@@ -2,12 +2,17 @@
 # Makes the project's Wine prefix once; later runs reuse it.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
-if [ ! -f "$WINEPREFIX/.vp-ready" ]; then
+marker="$WINEPREFIX/.vp-ready-2"
+if [ ! -f "$marker" ]; then
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
   echo "setup: creating the Wine prefix $WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 || true
+  wineboot -i >/dev/null 2>&1 </dev/null || true
+  # Every window lives in one Wine virtual desktop: without a window manager,
+  # X11 top-level windows are slow to map, keep stale sizes and lose key strokes.
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 </dev/null
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1 </dev/null
   wineserver -w
   [ -f "$WINEPREFIX/system.reg" ] || { echo "setup: wineboot made no prefix" >&2; exit 1; }
-  touch "$WINEPREFIX/.vp-ready"
+  touch "$marker"
 fi
