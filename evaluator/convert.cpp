@@ -8,15 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-#ifdef _WIN32
-// The default Windows runtime's strtod knows no hexadecimal or inf/nan forms,
-// and its printf rounds differently; the mingw ones match glibc.
-#define VP_STRTOD __mingw_strtod
-#define VP_SNPRINTF __mingw_snprintf
-#else
-#define VP_STRTOD std::strtod
-#define VP_SNPRINTF std::snprintf
-#endif
+#include "cprintf.h"
 
 namespace vp {
 namespace {
