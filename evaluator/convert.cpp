@@ -121,12 +121,13 @@ double ReadNumber(const std::string& text) {
         const int base = RadixAfterAmpersand(text, i);
         return static_cast<double>(static_cast<int64_t>(AccumulateDigits(text, i, base)));
     }
+    // strtod stops at the first zero byte, which ends the number like any other byte.
+    if (text.find_first_of("dD", i) == std::string::npos) return VP_STRTOD(text.c_str() + i, nullptr);
     std::string rest = text.substr(i);
     for (char& c : rest) {
         if (c == 'd') c = 'e';
         else if (c == 'D') c = 'E';
     }
-    // strtod stops at the first zero byte, which ends the number like any other byte.
     return VP_STRTOD(rest.c_str(), nullptr);
 }
 

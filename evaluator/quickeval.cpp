@@ -11,6 +11,7 @@
 #include "quickeval.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,15 +68,12 @@ void ADVANCE() {
     g_current = CharAt(g_position);
 }
 
-// The next n characters from the position, as far as the text reaches, in lower case.
-std::string PEEK(int32_t n) {
-    std::string out;
-    for (int32_t i = 0; i < n; ++i) {
-        const int c = CharAt(g_position + i);
-        if (c == kEnd) break;
-        out += static_cast<char>(LowerAscii(c));
-    }
-    return out;
+// Whether the next n characters from the position, in lower case, are `lowerText`.
+// (Compared in place: the operator tests run for every operand.)
+bool PEEK(const char* lowerText, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        if (LowerAscii(CharAt(g_position + i)) != static_cast<unsigned char>(lowerText[i])) return false;
+    return true;
 }
 
 void SKIPBLANKS() {
@@ -90,9 +88,8 @@ void CONSUME(int32_t n) {
 
 // A keyword operator, glued to nothing but a delimiter; one that ends the text is not taken.
 bool ISKEYWORD(const char* lowerWord) {
-    const std::string word(lowerWord);
-    const int32_t n = static_cast<int32_t>(word.size());
-    if (PEEK(n) != word) return false;
+    const int32_t n = static_cast<int32_t>(std::strlen(lowerWord));
+    if (!PEEK(lowerWord, n)) return false;
     const int follow = CharAt(g_position + n);
     if (follow == kEnd || !IsKeywordDelimiter(follow)) return false;
     CONSUME(n);
@@ -102,9 +99,8 @@ bool ISKEYWORD(const char* lowerWord) {
 // A symbol operator, refused when another operator character follows it directly.
 bool ISOPERATOR(const char* symbol) {
     SKIPBLANKS();
-    const std::string sym(symbol);
-    const int32_t n = static_cast<int32_t>(sym.size());
-    if (PEEK(n) != sym) return false;
+    const int32_t n = static_cast<int32_t>(std::strlen(symbol));
+    if (!PEEK(symbol, n)) return false;
     if (IsOperatorChar(CharAt(g_position + n))) return false;
     CONSUME(n);
     return true;
