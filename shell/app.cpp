@@ -3,6 +3,9 @@
 
 #include <commctrl.h>
 
+#include "docsearch.h"
+#include "format.h"
+#include "regional.h"
 #include "resource.h"
 
 namespace vp {
@@ -36,6 +39,8 @@ bool RegisterWindowClasses(HINSTANCE instance) {
 
 int RunMainWindow(HINSTANCE instance, int showCommand) {
     g_instance = instance;
+    SetRegionalSettings(ReadUserRegionalSettings());
+    InstallDocumentSearch(&g_hwndEditor);
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCEL));
     InitCommonControls();
     if (!RegisterWindowClasses(instance)) return 0;

@@ -18,6 +18,17 @@ constexpr char kProductTitle[] = "Vostra Pellam 0.4";
 extern HINSTANCE g_instance;
 extern HWND g_hwndFrame;
 
+// The current document's controls, copied by the control lookup.
+extern HWND g_hwndEditor;
+extern HWND g_hwndStatus;
+extern HWND g_hwndConsole;
+extern HWND g_hwndSections;
+extern HWND g_hwndCurrentDocument;
+
+// Copies the controls of `document` (or of the current document when it is
+// null) into the shared control handles.
+void LookUpControls(HWND document);
+
 // Registers both window classes; false (after the error box) when either fails.
 bool RegisterWindowClasses(HINSTANCE instance);
 

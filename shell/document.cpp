@@ -7,6 +7,20 @@
 
 namespace vp {
 
+HWND g_hwndEditor = nullptr;
+HWND g_hwndStatus = nullptr;
+HWND g_hwndConsole = nullptr;
+HWND g_hwndSections = nullptr;
+HWND g_hwndCurrentDocument = nullptr;
+
+void LookUpControls(HWND document) {
+    HWND window = document != nullptr ? document : g_hwndCurrentDocument;
+    g_hwndEditor = GetDlgItem(window, IDC_EDITOR);
+    g_hwndStatus = GetDlgItem(window, IDC_STATUS);
+    g_hwndConsole = GetDlgItem(window, IDC_CONSOLE);
+    g_hwndSections = GetDlgItem(window, IDC_SECTIONS);
+}
+
 namespace {
 
 HWND CreateChildControl(HWND parent, DWORD exStyle, const char* cls, DWORD style, int x, int y, int w, int h,
@@ -50,6 +64,9 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_SIZE:
         DocOnSize(hwnd, lParam);
+        break;
+    case WM_MDIACTIVATE:
+        g_hwndCurrentDocument = reinterpret_cast<HWND>(lParam);
         break;
     default:
         break;
