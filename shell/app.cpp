@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "docsearch.h"
+#include "doccontrols.h"
 #include "format.h"
 #include "regional.h"
 #include "resource.h"
@@ -39,25 +40,24 @@ bool RegisterWindowClasses(HINSTANCE instance) {
 
 int RunMainWindow(HINSTANCE instance, int showCommand) {
     g_instance = instance;
-    SetRegionalSettings(ReadUserRegionalSettings());
-    InstallDocumentSearch(&g_hwndEditor);
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCEL));
     InitCommonControls();
+    SetRegionalSettings(ReadUserRegionalSettings());
+    InstallDocumentSearch(&g_hwndEditor);
     if (!RegisterWindowClasses(instance)) return 0;
     g_hwndFrame = CreateWindowExA(0, kFrameClass, kProductTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     if (g_hwndFrame == nullptr) return 0;
     ShowWindow(g_hwndFrame, showCommand);
     UpdateWindow(g_hwndFrame);
-    MSG msg;
+    MSG msg{};
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        HWND client = GetDlgItem(g_hwndFrame, IDC_MDICLIENT);
-        if (client != nullptr && TranslateMDISysAccel(client, &msg)) continue;
-        if (accelerators != nullptr && TranslateAcceleratorA(g_hwndFrame, accelerators, &msg)) continue;
+        if (TranslateMDISysAccel(GetDlgItem(g_hwndFrame, IDC_MDICLIENT), &msg)) continue;
+        if (TranslateAcceleratorA(g_hwndFrame, accelerators, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    if (accelerators != nullptr) DestroyAcceleratorTable(accelerators);
+    DestroyAcceleratorTable(accelerators);
     return static_cast<int>(msg.wParam);
 }
 

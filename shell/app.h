@@ -1,4 +1,4 @@
-// Program entry and main loop: the component, the window classes, the frame.
+// The application shell: window classes, the frame and document windows, tabs.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -9,25 +9,23 @@
 #endif
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 namespace vp {
 
 constexpr char kFrameClass[] = "VostraPellam_0_4";
 constexpr char kDocumentClass[] = "ChildSciEdit";
 constexpr char kProductTitle[] = "Vostra Pellam 0.4";
+constexpr char kComponentLibrary[] = "SciLexer.dll";
+constexpr size_t kFileNameCapacity = 2000;
 
 extern HINSTANCE g_instance;
 extern HWND g_hwndFrame;
-
-// The current document's controls, copied by the control lookup.
-extern HWND g_hwndEditor;
-extern HWND g_hwndStatus;
-extern HWND g_hwndConsole;
-extern HWND g_hwndSections;
-extern HWND g_hwndCurrentDocument;
-
-// Copies the controls of `document` (or of the current document when it is
-// null) into the shared control handles.
-void LookUpControls(HWND document);
+extern HWND g_hwndTabs;
+extern int g_documentCount;
+extern std::vector<HWND> g_documents;
+extern std::string g_fileName;  // the most recently used file name
 
 // Registers both window classes; false (after the error box) when either fails.
 bool RegisterWindowClasses(HINSTANCE instance);
@@ -37,5 +35,15 @@ int RunMainWindow(HINSTANCE instance, int showCommand);
 
 LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+HWND MdiClient();
+
+// Fills g_documents with every document window, top of the window order first.
+void ListDocuments();
+// Lists the documents as tabs, the current one rightmost.
+void RefreshTabs();
+
+// Gives the document its own copy of `name` (null: no file), releasing the old one.
+void SetDocumentFile(HWND document, const char* name);
 
 }  // namespace vp

@@ -1,58 +1,117 @@
-// Document windows: each holds an editor, a section list, a console and a status bar.
+// Document windows: state, notifications, the close question, the last-document clear.
 #include "app.h"
 
 #include <commctrl.h>
+
+#include <cstring>
+
+#include "Scintilla.h"
+#include "doccontrols.h"
+#include "panes.h"
 #include "resource.h"
-#include "scimsg.h"
+#include "status.h"
+#include "statustext.h"
 
 namespace vp {
 
-HWND g_hwndEditor = nullptr;
-HWND g_hwndStatus = nullptr;
-HWND g_hwndConsole = nullptr;
-HWND g_hwndSections = nullptr;
-HWND g_hwndCurrentDocument = nullptr;
-
-void LookUpControls(HWND document) {
-    HWND window = document != nullptr ? document : g_hwndCurrentDocument;
-    g_hwndEditor = GetDlgItem(window, IDC_EDITOR);
-    g_hwndStatus = GetDlgItem(window, IDC_STATUS);
-    g_hwndConsole = GetDlgItem(window, IDC_CONSOLE);
-    g_hwndSections = GetDlgItem(window, IDC_SECTIONS);
+void SetDocumentFile(HWND document, const char* name) {
+    delete[] static_cast<char*>(GetPropA(document, kFileProp));
+    char* copy = nullptr;
+    if (name != nullptr) {
+        copy = new char[std::strlen(name) + 1];
+        std::strcpy(copy, name);
+    }
+    SetPropA(document, kFileProp, copy);
 }
 
 namespace {
 
-HWND CreateChildControl(HWND parent, DWORD exStyle, const char* cls, DWORD style, int x, int y, int w, int h,
-                        int id) {
-    return CreateWindowExA(exStyle, cls, "", style, x, y, w, h, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+void SetSaved(HWND document, LONG_PTR value) {
+    SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(value));
 }
+
+LONG_PTR Saved(HWND document) { return reinterpret_cast<LONG_PTR>(GetPropA(document, kSavedProp)); }
 
 LRESULT DocOnCreate(HWND hwnd) {
     ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-    const DWORD sci = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-    HWND editor = CreateChildControl(hwnd, WS_EX_CLIENTEDGE, kComponentClass, sci, 0, 0, 350, 500, IDC_EDITOR);
-    CreateChildControl(hwnd, 0, STATUSCLASSNAMEA, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, IDC_STATUS);
-    HWND console = CreateChildControl(hwnd, WS_EX_CLIENTEDGE, kComponentClass, sci, 0, 500, 600, 100, IDC_CONSOLE);
-    CreateChildControl(hwnd, WS_EX_CLIENTEDGE, "ListBox",
-                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT |
-                           LBS_HASSTRINGS | LBS_NOTIFY,
-                       350, 0, 250, 500, IDC_SECTIONS);
-    Sci(editor, SCI_SETLEXER, kLexerAsm);
-    Sci(editor, SCI_SETMARGINTYPEN, 1, SC_MARGIN_NUMBER);
-    Sci(editor, SCI_SETMARGINWIDTHN, 1, 64);
-    Sci(console, SCI_SETMARGINWIDTHN, 1, 0);
+    CreatePanes(hwnd);
+    SetSaved(hwnd, kTrue);
+    SetPropA(hwnd, kFileProp, nullptr);
     return 0;
 }
 
 void DocOnSize(HWND hwnd, LPARAM lParam) {
     const int w = LOWORD(lParam);
     const int h = HIWORD(lParam);
-    MoveWindow(GetDlgItem(hwnd, IDC_EDITOR), 0, 25, w - 250, h - 126, TRUE);
-    MoveWindow(GetDlgItem(hwnd, IDC_CONSOLE), 0, h - 100, w, 100, TRUE);
-    MoveWindow(GetDlgItem(hwnd, IDC_SECTIONS), w - 250, 25, 250, h - 126, TRUE);
-    MoveWindow(GetDlgItem(hwnd, IDC_STATUS), 0, 0, 0, 0, TRUE);
+    LookUpControls(hwnd);
+    MoveWindow(g_hwndEditor, 0, 25, w - 250, h - 126, TRUE);
+    MoveWindow(g_hwndConsole, 0, h - 100, w, 100, TRUE);
+    MoveWindow(g_hwndSections, w - 250, 25, 250, h - 126, TRUE);
+    MoveWindow(g_hwndStatus, 0, 0, 0, 0, TRUE);
+}
+
+void ActivateTab() {
+    const LRESULT index = SendMessageA(g_hwndTabs, TCM_GETCURSEL, 0, 0);
+    TCITEMA item{};
+    item.mask = TCIF_PARAM;
+    if (SendMessageA(g_hwndTabs, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)))
+        ShowWindow(reinterpret_cast<HWND>(item.lParam), SW_SHOWMAXIMIZED);
+}
+
+void DocOnNotify(HWND hwnd, const NMHDR* header) {
+    // Replace All makes the editor notify several times per match: nothing to do then.
+    if (g_statusLineHold) return;
+    LookUpCurrentControls();
+    if (header->hwndFrom == g_hwndEditor) {
+        RefreshStatusLine();
+        if (header->code == SCN_CHARADDED) SetSaved(hwnd, kFalse);
+    } else if (header->hwndFrom == g_hwndTabs && header->code == TCN_SELCHANGE) {
+        ActivateTab();
+    }
+}
+
+void ClearLastDocument(HWND hwnd) {
+    LookUpCurrentControls();
+    SendMessageA(g_hwndEditor, SCI_CLEARALL, 0, 0);
+    SendMessageA(g_hwndEditor, SCI_SETSAVEPOINT, 0, 0);
+    SendMessageA(g_hwndEditor, SCI_EMPTYUNDOBUFFER, 0, 0);
+    SetSaved(hwnd, kTrue);
+    SetDocumentFile(hwnd, nullptr);
+    SetWindowTextA(hwnd, "Untitled1");
+}
+
+// Returns true when the close goes on to DefMDIChildProcA.
+bool DocOnClose(HWND hwnd, WPARAM wParam) {
+    const char* file = DocumentFile(hwnd);
+    const std::string question =
+        CutToCapacity(file != nullptr ? std::string("Do you want to save \r\n") + file : "Do you want to save ?",
+                      kFileNameCapacity);
+    if (Saved(hwnd) == kFalse) {
+        switch (MessageBoxA(hwnd, question.c_str(), kProductTitle, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES:
+            LookUpControls(hwnd);
+            break;  // saving comes with the document files
+        case IDCANCEL:
+            return false;
+        default:
+            break;
+        }
+    }
+    if (wParam != static_cast<WPARAM>(-1) && g_documentCount <= 1) {
+        ClearLastDocument(hwnd);
+        return false;
+    }
+    return true;
+}
+
+void DocOnDestroy(HWND hwnd) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(hwnd, IDC_SECTIONS), WM_GETFONT, 0, 0));
+    if (font != nullptr) DeleteObject(font);
+    SetDocumentFile(hwnd, nullptr);
+    RemovePropA(hwnd, kSavedProp);
+    RemovePropA(hwnd, kFileProp);
+    --g_documentCount;
+    if (g_hwndCurrentDocument == hwnd) g_hwndCurrentDocument = nullptr;
 }
 
 }  // namespace
@@ -65,9 +124,38 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         DocOnSize(hwnd, lParam);
         break;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+        case SC_RESTORE:
+            return 0;
+        case SC_CLOSE:
+            SendMessageA(hwnd, WM_CLOSE, 0, 0);
+            RefreshTabs();
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case WM_NOTIFY:
+        DocOnNotify(hwnd, reinterpret_cast<const NMHDR*>(lParam));
+        break;
+    case WM_CLOSE:
+        if (!DocOnClose(hwnd, wParam)) return 0;
+        break;
+    case WM_DESTROY:
+        DocOnDestroy(hwnd);
+        break;
     case WM_MDIACTIVATE:
         g_hwndCurrentDocument = reinterpret_cast<HWND>(lParam);
+        SetParent(g_hwndTabs, g_hwndCurrentDocument);
         break;
+    case WM_SETFOCUS: {
+        // Typing goes on in the text after a dialog, a message box or an activation.
+        const LRESULT result = DefMDIChildProcA(hwnd, msg, wParam, lParam);
+        SetFocus(GetDlgItem(hwnd, IDC_EDITOR));
+        return result;
+    }
     default:
         break;
     }

@@ -1,21 +1,25 @@
-// The frame window: tab strip, MDI client and the documents inside it.
-#include <string>
-
+// The frame window: menu, tab strip, MDI client, and every command.
 #include "app.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+
+#include "Scintilla.h"
+#include "doccontrols.h"
+#include "panes.h"
 #include "resource.h"
 
 namespace vp {
 
 HWND g_hwndTabs = nullptr;
 int g_documentCount = 0;
+std::string g_fileName;
 
 namespace {
 
 constexpr int kTabHeight = 25;
 
-HWND MdiClient() { return GetDlgItem(g_hwndFrame, IDC_MDICLIENT); }
+// ---------------------------------------------------------------- commands
 
 void NewDocumentWindow() {
     ++g_documentCount;
@@ -23,10 +27,40 @@ void NewDocumentWindow() {
     CreateWindowExA(WS_EX_MDICHILD, kDocumentClass, title.c_str(),
                     WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                     CW_USEDEFAULT, 600, 600, MdiClient(), nullptr, g_instance, nullptr);
+    RefreshTabs();
 }
+
+// The folder of a path: everything before its last "\".
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+void Explore(const std::string& folder) {
+    ShellExecuteA(g_hwndFrame, "Explore", folder.c_str(), "", "", SW_SHOWNORMAL);
+}
+
+void OpenHomePage() { ShellExecuteA(g_hwndFrame, "Open", VP_HOME_PAGE, "", "", SW_SHOWNORMAL); }
+
+void FrameOnCommand(int id) {
+    switch (id) {
+    case IDM_FILE_NEWWINDOW: NewDocumentWindow(); break;
+    case IDM_FILE_EXIT: SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0); break;
+    case IDM_EDIT_CUT: SendMessageA(g_hwndEditor, SCI_CUT, 0, 0); break;
+    case IDM_EDIT_COPY: SendMessageA(g_hwndEditor, SCI_COPY, 0, 0); break;
+    case IDM_EDIT_PASTE: SendMessageA(g_hwndEditor, SCI_PASTE, 0, 0); break;
+    case IDM_TOOLS_EXPLOREFILE: Explore(FolderOf(g_fileName)); break;
+    case IDM_TOOLS_EXPLOREAPP: Explore(ProgramFolder()); break;
+    case IDM_HELP_ABOUT: OpenHomePage(); break;
+    default: break;  // New, Open, Save, Save As, Find, Find Next, Refresh Sections: not yet built
+    }
+}
+
+// ---------------------------------------------------------------- messages
 
 LRESULT FrameOnCreate(HWND hwnd) {
     g_hwndFrame = hwnd;
+    HMENU menu = LoadMenuA(g_instance, MAKEINTRESOURCEA(IDR_MENU));
     g_hwndTabs = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TABCONTROLA, "",
                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 600, 600, hwnd,
                                  nullptr, g_instance, nullptr);
@@ -35,7 +69,9 @@ LRESULT FrameOnCreate(HWND hwnd) {
     CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", "",
                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 25, 100,
                     100, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MDICLIENT)), g_instance, &ccs);
-    NewDocumentWindow();
+    SetMenu(hwnd, menu);
+    DrawMenuBar(hwnd);
+    SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
     return 0;
 }
 
@@ -44,6 +80,19 @@ void FrameOnSize(LPARAM lParam) {
     const int height = HIWORD(lParam);
     MoveWindow(g_hwndTabs, 0, 0, width, kTabHeight, TRUE);
     MoveWindow(MdiClient(), 0, 26, width, height - 30, TRUE);
+}
+
+// Every document asks its own question; a Cancel keeps it, and the frame with it.
+LRESULT FrameOnClose(HWND hwnd) {
+    ListDocuments();
+    const std::vector<HWND> documents = g_documents;
+    for (HWND document : documents) SendMessageA(document, WM_CLOSE, static_cast<WPARAM>(-1), 0);
+    if (g_documentCount > 0) {
+        RefreshTabs();
+        return 0;
+    }
+    DestroyWindow(hwnd);
+    return 0;
 }
 
 }  // namespace
@@ -55,6 +104,14 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         FrameOnSize(lParam);
         break;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 || HIWORD(wParam) == 1) {
+            LookUpCurrentControls();
+            FrameOnCommand(LOWORD(wParam));
+        }
+        break;
+    case WM_CLOSE:
+        return FrameOnClose(hwnd);
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

@@ -2,7 +2,6 @@
 #include "app.h"
 
 #include <commctrl.h>
-#include "scimsg.h"
 
 int main(int /*argc*/, char** /*argv*/) {
     // The arguments are the run-time start-up's business: no file is opened from them.

@@ -1,0 +1,24 @@
+// The current document and the shared control handles every editing feature uses.
+#include "doccontrols.h"
+
+namespace vp {
+
+HWND g_hwndCurrentDocument = nullptr;
+HWND g_hwndEditor = nullptr;
+HWND g_hwndStatus = nullptr;
+HWND g_hwndConsole = nullptr;
+HWND g_hwndSections = nullptr;
+bool g_statusLineHold = false;
+
+void LookUpControls(HWND document) {
+    g_hwndEditor = GetDlgItem(document, kIdEditor);
+    g_hwndStatus = GetDlgItem(document, kIdStatus);
+    g_hwndConsole = GetDlgItem(document, kIdConsole);
+    g_hwndSections = GetDlgItem(document, kIdSections);
+}
+
+void LookUpCurrentControls() { LookUpControls(g_hwndCurrentDocument); }
+
+const char* DocumentFile(HWND document) { return static_cast<const char*>(GetPropA(document, kFileProp)); }
+
+}  // namespace vp

@@ -1,0 +1,42 @@
+// The current document and the shared control handles every editing feature uses.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace vp {
+
+constexpr int kIdEditor = 1001;
+constexpr int kIdStatus = 1002;
+constexpr int kIdConsole = 1003;
+constexpr int kIdSections = 1004;
+
+constexpr char kSavedProp[] = "Saved";
+constexpr char kFileProp[] = "File";
+
+constexpr LONG_PTR kTrue = -1;
+constexpr LONG_PTR kFalse = 0;
+
+extern HWND g_hwndCurrentDocument;
+extern HWND g_hwndEditor;
+extern HWND g_hwndStatus;
+extern HWND g_hwndConsole;
+extern HWND g_hwndSections;
+
+// Set while Replace All runs: the status line is not refreshed then.
+extern bool g_statusLineHold;
+
+// Copies the controls of `document` into the shared control handles.
+void LookUpControls(HWND document);
+// The same for the current document.
+void LookUpCurrentControls();
+
+// The document's own file name, or null when it has none.
+const char* DocumentFile(HWND document);
+
+}  // namespace vp

@@ -1,0 +1,123 @@
+// A document window's four controls, styled from the theme file "Theme.qmt".
+#include "panes.h"
+
+#include <commctrl.h>
+
+#include "Scintilla.h"
+#include "doccontrols.h"
+
+#ifndef SCI_SETLEXER
+#define SCI_SETLEXER 4001  // dropped from the 5.x interface; SciLexer.dll still answers it
+#endif
+#ifndef SCI_SETSTYLEBITS
+#define SCI_SETSTYLEBITS 2090
+#endif
+
+namespace vp {
+namespace {
+
+ThemeRecord g_theme;
+
+constexpr WPARAM kLexerAsm = 34;
+constexpr int kFontPoints = 12;
+
+// Opens like the whole-file read: created when missing, read-only when it cannot be written.
+HANDLE OpenThemeFile(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+    return h;
+}
+
+HWND CreateControl(HWND parent, DWORD exStyle, const char* cls, DWORD style, int x, int y, int w, int h, int id) {
+    return CreateWindowExA(exStyle, cls, "", style, x, y, w, h, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+}
+
+LRESULT Sci(HWND editor, UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(editor, msg, w, l); }
+
+void SetFont(HWND editor, int style, const std::string& font) {
+    Sci(editor, SCI_STYLESETFONT, static_cast<WPARAM>(style), reinterpret_cast<LPARAM>(font.c_str()));
+}
+
+void StyleEditor(HWND editor) {
+    const ThemeBlock& base = g_theme.blocks[0];
+    Sci(editor, SCI_STYLESETFORE, STYLE_DEFAULT, base.foreground);
+    Sci(editor, SCI_STYLESETBACK, STYLE_DEFAULT, base.background);
+    Sci(editor, SCI_STYLESETSIZE, STYLE_DEFAULT, kFontPoints);
+    SetFont(editor, STYLE_DEFAULT, base.font);
+    Sci(editor, SCI_STYLECLEARALL);
+    for (int i = 1; i < 4; ++i) {
+        const ThemeBlock& b = g_theme.blocks[i];
+        const WPARAM style = static_cast<WPARAM>(kThemeBlockStyles[i]);
+        SetFont(editor, kThemeBlockStyles[i], b.font);
+        Sci(editor, SCI_STYLESETFORE, style, b.foreground);
+        Sci(editor, SCI_STYLESETBACK, style, b.background);
+        Sci(editor, SCI_STYLESETITALIC, style, b.italic);
+        Sci(editor, SCI_STYLESETBOLD, style, b.bold);
+    }
+    Sci(editor, SCI_STYLESETFORE, STYLE_LINENUMBER, 0x0000FF);
+    Sci(editor, SCI_STYLESETBACK, STYLE_LINENUMBER, 0xC8FFFF);
+    Sci(editor, SCI_STYLESETSIZE, STYLE_LINENUMBER, kFontPoints);
+    Sci(editor, SCI_STYLESETBOLD, STYLE_LINENUMBER, 1);
+    Sci(editor, SCI_SETSELFORE, 1, 0xFFFFFF);
+    Sci(editor, SCI_SETSELBACK, 1, 0xC8640A);
+    Sci(editor, SCI_COLOURISE, 0, -1);
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path);
+    const size_t slash = s.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : s.substr(0, slash);
+}
+
+const ThemeRecord& CurrentTheme() { return g_theme; }
+
+void LoadTheme() {
+    const std::string path = ProgramFolder() + "\\" + kThemeFileName;
+    HANDLE h = OpenThemeFile(path);
+    unsigned char bytes[kThemeRecordSize] = {};
+    DWORD got = 0;
+    if (h != INVALID_HANDLE_VALUE) {
+        if (!ReadFile(h, bytes, sizeof bytes, &got, nullptr)) got = 0;
+        CloseHandle(h);
+    }
+    ReadThemeBytes(bytes, got, g_theme);
+    if (g_theme.valid != 0) return;
+    g_theme = DefaultTheme();
+    h = OpenThemeFile(path);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(h, g_theme.raw, sizeof g_theme.raw, &written, nullptr);  // a read-only file stays as it is
+    CloseHandle(h);
+}
+
+void CreatePanes(HWND document) {
+    HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, "Courier New");
+    const DWORD sci = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+    g_hwndEditor = CreateControl(document, WS_EX_CLIENTEDGE, "Scintilla", sci, 0, 0, 350, 500, kIdEditor);
+    g_hwndStatus = CreateControl(document, 0, STATUSCLASSNAMEA, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
+                                 kIdStatus);
+    g_hwndConsole = CreateControl(document, WS_EX_CLIENTEDGE, "Scintilla", sci, 0, 500, 600, 100, kIdConsole);
+    g_hwndSections = CreateControl(document, WS_EX_CLIENTEDGE, "ListBox",
+                                   WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP |
+                                       LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | LBS_NOTIFY,
+                                   350, 0, 250, 500, kIdSections);
+    SendMessageA(g_hwndSections, WM_SETFONT, reinterpret_cast<WPARAM>(font), 1);
+    Sci(g_hwndEditor, SCI_SETLEXER, kLexerAsm);
+    Sci(g_hwndEditor, SCI_SETSTYLEBITS, 7);
+    Sci(g_hwndEditor, SCI_SETMARGINTYPEN, 1, SC_MARGIN_NUMBER);
+    Sci(g_hwndEditor, SCI_SETMARGINWIDTHN, 1, 64);
+    Sci(g_hwndConsole, SCI_SETMARGINWIDTHN, 1, 0);
+    LoadTheme();
+    StyleEditor(g_hwndEditor);
+}
+
+}  // namespace vp

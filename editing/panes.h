@@ -1,0 +1,29 @@
+// A document window's four controls, styled from the theme file "Theme.qmt".
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <string>
+
+#include "theme.h"
+
+namespace vp {
+
+constexpr char kThemeFileName[] = "Theme.qmt";
+
+// Makes the editor, status bar, console and section list of `document`, sets
+// them as the shared control handles, and styles the editor from the theme.
+void CreatePanes(HWND document);
+
+// Reads "Theme.qmt" from the program's folder; without a valid record there,
+// the defaults are used and written over the file's first 276 bytes.
+void LoadTheme();
+const ThemeRecord& CurrentTheme();
+
+// The program file's folder, without the last "\".
+std::string ProgramFolder();
+
+}  // namespace vp
