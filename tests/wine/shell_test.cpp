@@ -1,0 +1,335 @@
+// The real frame and document windows, driven with messages under Wine.
+#include "app.h"
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scintilla.h"
+#include "doccontrols.h"
+#include "panes.h"
+#include "resource.h"
+#include "status.h"
+#include "theme.h"
+
+namespace {
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Answers the next message boxes with the given buttons and records what they said.
+struct MessageBoxAnswers {
+    std::vector<int> answers;
+    std::vector<std::string> texts;
+    std::vector<std::string> captions;
+};
+MessageBoxAnswers* g_answers = nullptr;
+HHOOK g_hook = nullptr;
+
+LRESULT CALLBACK AnswerBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && g_answers != nullptr) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        char cls[32] = {};
+        GetClassNameA(box, cls, sizeof cls);
+        if (std::string(cls) == "#32770" && !g_answers->answers.empty()) {
+            char text[4096] = {};
+            char caption[256] = {};
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            GetWindowTextA(box, caption, sizeof caption);
+            g_answers->texts.push_back(text);
+            g_answers->captions.push_back(caption);
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(g_answers->answers.front(), BN_CLICKED), 0);
+            g_answers->answers.erase(g_answers->answers.begin());
+        }
+    }
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+std::string Title(HWND hwnd) {
+    char buf[2048] = {};
+    GetWindowTextA(hwnd, buf, sizeof buf);
+    return buf;
+}
+
+class Shell : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_NE(LoadLibraryA("SciLexer.dll"), nullptr);
+        InitCommonControls();
+        vp::g_instance = GetModuleHandleA(nullptr);
+        ASSERT_TRUE(vp::RegisterWindowClasses(vp::g_instance));
+        g_hook = SetWindowsHookExA(WH_CBT, AnswerBox, nullptr, GetCurrentThreadId());
+    }
+    static void TearDownTestSuite() { UnhookWindowsHookEx(g_hook); }
+
+    void SetUp() override {
+        g_answers = &answers_;
+        frame_ = CreateWindowExA(0, vp::kFrameClass, vp::kProductTitle, WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700,
+                                 nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(frame_, nullptr);
+        ShowWindow(frame_, SW_SHOWMAXIMIZED);
+        Pump();
+    }
+    void TearDown() override {
+        if (IsWindow(frame_)) DestroyWindow(frame_);
+        Pump();
+        g_answers = nullptr;
+        EXPECT_EQ(vp::g_documentCount, 0);
+    }
+
+    void Command(int id) {
+        SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        Pump();
+    }
+    std::vector<std::string> TabLabels() {
+        std::vector<std::string> labels;
+        const LRESULT n = SendMessageA(vp::g_hwndTabs, TCM_GETITEMCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            char text[256] = {};
+            TCITEMA item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            SendMessageA(vp::g_hwndTabs, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+            labels.push_back(text);
+        }
+        return labels;
+    }
+    void TypeInEditor(HWND document, char c) {
+        HWND editor = GetDlgItem(document, IDC_EDITOR);
+        SetFocus(editor);
+        SendMessageA(editor, WM_CHAR, static_cast<WPARAM>(c), 1);
+        Pump();
+    }
+    static LONG_PTR Saved(HWND document) { return reinterpret_cast<LONG_PTR>(GetPropA(document, vp::kSavedProp)); }
+
+    HWND frame_ = nullptr;
+    MessageBoxAnswers answers_;
+};
+
+TEST_F(Shell, FirstDocumentIsUntitled1AndNumbersRepeatAfterAClose) {
+    ASSERT_EQ(vp::g_documentCount, 1);
+    HWND first = vp::g_hwndCurrentDocument;
+    EXPECT_EQ(Title(first), "Untitled1");
+    EXPECT_EQ(Saved(first), -1);
+    EXPECT_EQ(GetPropA(first, vp::kFileProp), nullptr);
+    Command(IDM_FILE_NEWWINDOW);
+    HWND second = vp::g_hwndCurrentDocument;
+    Command(IDM_FILE_NEWWINDOW);
+    EXPECT_EQ(Title(second), "Untitled2");
+    EXPECT_EQ(Title(vp::g_hwndCurrentDocument), "Untitled3");
+    SendMessageA(second, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_EQ(vp::g_documentCount, 2);
+    Command(IDM_FILE_NEWWINDOW);
+    EXPECT_EQ(Title(vp::g_hwndCurrentDocument), "Untitled3");
+}
+
+TEST_F(Shell, CurrentDocumentAndSharedHandlesFollowActivation) {
+    HWND first = vp::g_hwndCurrentDocument;
+    Command(IDM_FILE_NEWWINDOW);
+    HWND second = vp::g_hwndCurrentDocument;
+    ASSERT_NE(first, second);
+    vp::LookUpCurrentControls();
+    EXPECT_EQ(GetParent(vp::g_hwndEditor), second);
+    EXPECT_EQ(GetDlgCtrlID(vp::g_hwndSections), IDC_SECTIONS);
+    SendMessageA(vp::MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(first), 0);
+    Pump();
+    EXPECT_EQ(vp::g_hwndCurrentDocument, first);
+    EXPECT_EQ(GetParent(vp::g_hwndTabs), first);
+}
+
+TEST_F(Shell, TabsPutTheCurrentDocumentRightmostAndClicksActivate) {
+    Command(IDM_FILE_NEWWINDOW);
+    Command(IDM_FILE_NEWWINDOW);
+    EXPECT_EQ(TabLabels(), (std::vector<std::string>{"Untitled1", "Untitled2", "Untitled3"}));
+    SendMessageA(vp::g_hwndTabs, TCM_SETCURSEL, 0, 0);
+    NMHDR click{vp::g_hwndTabs, 0, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(GetParent(vp::g_hwndTabs), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+    Pump();
+    EXPECT_EQ(Title(vp::g_hwndCurrentDocument), "Untitled1");
+    EXPECT_EQ(TabLabels().back(), "Untitled3");  // activation alone does not reorder
+    vp::RefreshTabs();
+    EXPECT_EQ(TabLabels(), (std::vector<std::string>{"Untitled2", "Untitled3", "Untitled1"}));
+}
+
+TEST_F(Shell, ControlsTakeTheirPlacesOnSize) {
+    HWND doc = vp::g_hwndCurrentDocument;
+    SendMessageA(doc, WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600));
+    struct Row { int id; RECT want; };
+    const Row rows[] = {{IDC_EDITOR, {0, 25, 550, 499}}, {IDC_CONSOLE, {0, 500, 800, 600}},
+                        {IDC_SECTIONS, {550, 25, 800, 499}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        RECT rc;
+        GetWindowRect(GetDlgItem(doc, r.id), &rc);
+        MapWindowPoints(nullptr, doc, reinterpret_cast<POINT*>(&rc), 2);
+        EXPECT_EQ(rc.left, r.want.left);
+        EXPECT_EQ(rc.top, r.want.top);
+        EXPECT_EQ(rc.right, r.want.right);
+        EXPECT_EQ(rc.bottom, r.want.bottom);
+    }
+}
+
+TEST_F(Shell, ClosingTheOnlyDocumentClearsIt) {
+    HWND doc = vp::g_hwndCurrentDocument;
+    SendMessageA(GetDlgItem(doc, IDC_EDITOR), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("text"));
+    SetWindowTextA(doc, "Renamed");
+    SendMessageA(doc, WM_SYSCOMMAND, SC_CLOSE, 0);  // nothing typed: no question
+    Pump();
+    EXPECT_TRUE(answers_.texts.empty());
+    EXPECT_TRUE(IsWindow(doc));
+    EXPECT_EQ(vp::g_documentCount, 1);
+    EXPECT_EQ(Title(doc), "Untitled1");
+    EXPECT_EQ(SendMessageA(GetDlgItem(doc, IDC_EDITOR), SCI_GETLENGTH, 0, 0), 0);
+    EXPECT_EQ(TabLabels(), (std::vector<std::string>{"Untitled1"}));
+}
+
+TEST_F(Shell, TheCloseQuestionAfterTyping) {
+    HWND doc = vp::g_hwndCurrentDocument;
+    TypeInEditor(doc, 'x');
+    EXPECT_EQ(Saved(doc), 0);
+    answers_.answers = {IDCANCEL};
+    SendMessageA(doc, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    ASSERT_EQ(answers_.texts.size(), 1u);
+    EXPECT_EQ(answers_.texts[0], "Do you want to save ?");
+    EXPECT_EQ(answers_.captions[0], "Vostra Pellam 0.4");
+    EXPECT_EQ(SendMessageA(GetDlgItem(doc, IDC_EDITOR), SCI_GETLENGTH, 0, 0), 1);  // Cancel keeps the text
+
+    vp::SetDocumentFile(doc, "C:\\data\\x.ini");
+    answers_.answers = {IDNO};
+    SendMessageA(doc, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    ASSERT_EQ(answers_.texts.size(), 2u);
+    EXPECT_EQ(answers_.texts[1], "Do you want to save \r\nC:\\data\\x.ini");
+    EXPECT_EQ(SendMessageA(GetDlgItem(doc, IDC_EDITOR), SCI_GETLENGTH, 0, 0), 0);  // No clears the last one
+    EXPECT_EQ(Saved(doc), -1);
+    EXPECT_EQ(GetPropA(doc, vp::kFileProp), nullptr);
+}
+
+TEST_F(Shell, DocumentsStayMaximized) {
+    HWND doc = vp::g_hwndCurrentDocument;
+    EXPECT_TRUE(IsZoomed(doc));
+    EXPECT_EQ(SendMessageA(doc, WM_SYSCOMMAND, SC_MINIMIZE, 0), 0);
+    EXPECT_EQ(SendMessageA(doc, WM_SYSCOMMAND, SC_RESTORE, 0), 0);
+    Pump();
+    EXPECT_TRUE(IsZoomed(doc));
+}
+
+TEST_F(Shell, FrameCloseAsksEachChangedDocumentAndCancelKeepsIt) {
+    HWND a = vp::g_hwndCurrentDocument;
+    TypeInEditor(a, 'a');
+    Command(IDM_FILE_NEWWINDOW);
+    HWND b = vp::g_hwndCurrentDocument;
+    TypeInEditor(b, 'b');
+    answers_.answers = {IDCANCEL, IDNO};  // b is current, so it is asked first
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(answers_.texts.size(), 2u);
+    EXPECT_TRUE(IsWindow(frame_));
+    EXPECT_TRUE(IsWindow(b));
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_EQ(vp::g_documentCount, 1);
+    EXPECT_EQ(TabLabels().size(), 1u);
+    answers_.answers = {IDNO};
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(frame_));
+}
+
+TEST_F(Shell, EditorIsStyledFromTheTheme) {
+    HWND editor = GetDlgItem(vp::g_hwndCurrentDocument, IDC_EDITOR);
+    const vp::ThemeRecord& t = vp::CurrentTheme();
+    EXPECT_EQ(SendMessageA(editor, SCI_GETLEXER, 0, 0), 34);
+    EXPECT_EQ(static_cast<uint32_t>(SendMessageA(editor, SCI_STYLEGETBACK, STYLE_DEFAULT, 0)), t.blocks[0].background);
+    EXPECT_EQ(static_cast<uint32_t>(SendMessageA(editor, SCI_STYLEGETFORE, 1, 0)), t.blocks[1].foreground);
+    EXPECT_EQ(SendMessageA(editor, SCI_STYLEGETITALIC, 1, 0) != 0, t.blocks[1].italic != 0);
+    EXPECT_EQ(SendMessageA(editor, SCI_STYLEGETBOLD, 12, 0) != 0, t.blocks[2].bold != 0);
+    EXPECT_EQ(SendMessageA(editor, SCI_STYLEGETSIZE, 12, 0), 12);
+    EXPECT_EQ(SendMessageA(editor, SCI_STYLEGETFORE, STYLE_LINENUMBER, 0), 0x0000FF);
+    EXPECT_EQ(SendMessageA(editor, SCI_STYLEGETBACK, STYLE_LINENUMBER, 0), 0xC8FFFF);
+    EXPECT_EQ(SendMessageA(editor, SCI_GETMARGINWIDTHN, 1, 0), 64);
+    EXPECT_EQ(SendMessageA(GetDlgItem(vp::g_hwndCurrentDocument, IDC_CONSOLE), SCI_GETMARGINWIDTHN, 1, 0), 0);
+    char font[64] = {};
+    SendMessageA(editor, SCI_STYLEGETFONT, 3, reinterpret_cast<LPARAM>(font));
+    EXPECT_EQ(std::string(font), t.blocks[3].font);
+}
+
+TEST_F(Shell, StatusLineShowsCaretLineAndFile) {
+    HWND doc = vp::g_hwndCurrentDocument;
+    HWND editor = GetDlgItem(doc, IDC_EDITOR);
+    SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("ab\r\nc"));
+    SendMessageA(editor, SCI_GOTOPOS, 5, 0);
+    vp::RefreshStatusLine();
+    char text[1024] = {};
+    SendMessageA(GetDlgItem(doc, IDC_STATUS), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::string(text), "File Pos:5   Line:2   Line Pos:1");
+    vp::SetDocumentFile(doc, "C:\\x.ini");
+    vp::g_statusLineHold = true;
+    vp::RefreshStatusLine();
+    SendMessageA(GetDlgItem(doc, IDC_STATUS), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::string(text), "File Pos:5   Line:2   Line Pos:1");  // held
+    vp::g_statusLineHold = false;
+    vp::RefreshStatusLine();
+    SendMessageA(GetDlgItem(doc, IDC_STATUS), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::string(text), "File Pos:5   Line:2   Line Pos:1   File:C:\\x.ini");
+}
+
+TEST(Resources, MenuItemsAndAccelerators) {
+    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MENU));
+    ASSERT_NE(menu, nullptr);
+    struct Item { int popup; int id; const char* text; };
+    const Item items[] = {
+        {0, IDM_FILE_NEWWINDOW, "New Window"}, {0, IDM_FILE_NEW, "&New\tCtrl+N"}, {0, IDM_FILE_OPEN, "&Open\tCtrl+O"},
+        {0, IDM_FILE_SAVE, "&Save\tCtrl+S"}, {0, IDM_FILE_SAVEAS, "Save As\tCtrl+Alt+S"},
+        {0, IDM_FILE_EXIT, "&Exit (Close All)\tAlt+F4"}, {1, IDM_EDIT_CUT, "Cut\tCtrl+X"},
+        {1, IDM_EDIT_COPY, "Copy\tCtrl+C"}, {1, IDM_EDIT_PASTE, "Paste\tCtrl+V"},
+        {1, IDM_EDIT_FIND, "Find or Replace\tCtrl+F"}, {1, IDM_EDIT_FINDNEXT, "Find Next\tF3"},
+        {1, IDM_EDIT_REFRESHSECTIONS, "Refresh Sections\tCtrl+R"}, {2, IDM_TOOLS_EXPLOREFILE, "Explore File path"},
+        {2, IDM_TOOLS_EXPLOREAPP, "Explore App path"}, {3, IDM_HELP_ABOUT, "&About"},
+    };
+    const char* popups[] = {"&File", "&Edit", "Tools", "&Help"};
+    ASSERT_EQ(GetMenuItemCount(menu), 4);
+    for (int p = 0; p < 4; ++p) {
+        char text[64] = {};
+        GetMenuStringA(menu, static_cast<UINT>(p), text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, popups[p]);
+    }
+    for (const Item& it : items) {
+        SCOPED_TRACE(it.text);
+        char text[64] = {};
+        GetMenuStringA(GetSubMenu(menu, it.popup), static_cast<UINT>(it.id), text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, it.text);
+    }
+    DestroyMenu(menu);
+
+    HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ACCEL));
+    ACCEL entries[16];
+    ASSERT_EQ(CopyAcceleratorTableA(table, entries, 16), 7);
+    const ACCEL want[] = {
+        {FVIRTKEY | FCONTROL | FNOINVERT, 'O', IDM_FILE_OPEN}, {FVIRTKEY | FCONTROL | FNOINVERT, 'F', IDM_EDIT_FIND},
+        {FVIRTKEY | FNOINVERT, VK_F3, IDM_EDIT_FINDNEXT}, {FVIRTKEY | FCONTROL | FNOINVERT, 'S', IDM_FILE_SAVE},
+        {FVIRTKEY | FCONTROL | FNOINVERT, 'N', IDM_FILE_NEW},
+        {FVIRTKEY | FCONTROL | FALT | FNOINVERT, 'S', IDM_FILE_SAVEAS},
+        {FVIRTKEY | FCONTROL | FNOINVERT, 'R', IDM_EDIT_REFRESHSECTIONS},
+    };
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].fVirt & ~0x80, want[i].fVirt);
+        EXPECT_EQ(entries[i].key, want[i].key);
+        EXPECT_EQ(entries[i].cmd, want[i].cmd);
+    }
+    DestroyAcceleratorTable(table);
+}
+
+}  // namespace
