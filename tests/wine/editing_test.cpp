@@ -16,7 +16,9 @@
 #include "docsearch.h"
 #include "format.h"
 #include "quickeval.h"
+#include "panes.h"
 #include "regional.h"
+#include "theme.h"
 
 namespace {
 
@@ -97,6 +99,95 @@ TEST(Regional, LocaleReachesTheFormat) {
         EXPECT_EQ(rs.dayNames[0], "Sunday");
         EXPECT_EQ(vp::FormatNumber(1234.5, "#,##0.00", rs), "1,234.50");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Theme.qmt lives beside the program; each test starts without one.
+class ThemeFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = vp::ProgramFolder() + "\\" + vp::kThemeFileName;
+        SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path_.c_str());
+    }
+    void TearDown() override {
+        SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path_.c_str());
+    }
+    std::string ReadAll() {
+        std::string bytes;
+        HANDLE h = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return "<missing>";
+        char buf[4096];
+        DWORD got = 0;
+        while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
+        CloseHandle(h);
+        return bytes;
+    }
+    void WriteAll(const std::string& bytes) {
+        HANDLE h = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD put = 0;
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+        CloseHandle(h);
+    }
+    static std::string Defaults() {
+        unsigned char bytes[vp::kThemeRecordSize];
+        vp::WriteThemeBytes(vp::DefaultTheme(), bytes);
+        return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
+    }
+    static std::string Custom() {
+        vp::ThemeRecord r = vp::DefaultTheme();
+        r.blocks[1].foreground = 0x00FF00;
+        r.blocks[0].font = "Consolas";
+        r.valid = 5;
+        unsigned char bytes[vp::kThemeRecordSize];
+        vp::WriteThemeBytes(r, bytes);
+        return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
+    }
+    std::string path_;
+};
+
+TEST_F(ThemeFile, MissingFileIsCreatedWithTheDefaults) {
+    vp::LoadTheme();
+    EXPECT_EQ(ReadAll(), Defaults());
+    EXPECT_EQ(vp::CurrentTheme().blocks[3].font, "Lucida Console");
+}
+
+TEST_F(ThemeFile, ValidRecordIsUsedAndNotRewritten) {
+    WriteAll(Custom() + "tail");
+    vp::LoadTheme();
+    EXPECT_EQ(vp::CurrentTheme().valid, 5u);
+    EXPECT_EQ(vp::CurrentTheme().blocks[1].foreground, 0x00FF00u);
+    EXPECT_EQ(vp::CurrentTheme().blocks[0].font, "Consolas");
+    EXPECT_EQ(ReadAll(), Custom() + "tail");
+}
+
+TEST_F(ThemeFile, ShortOrInvalidRecordIsRewrittenOverItsStart) {
+    WriteAll("short");
+    vp::LoadTheme();
+    EXPECT_EQ(ReadAll(), Defaults());
+    std::string invalid = Custom();
+    invalid[272] = 0;
+    WriteAll(invalid + "kept after the record");
+    vp::LoadTheme();
+    EXPECT_EQ(vp::CurrentTheme().blocks[1].foreground, 0x008000u);
+    EXPECT_EQ(ReadAll(), Defaults() + "kept after the record");
+}
+
+TEST_F(ThemeFile, ReadOnlyFilesAreReadAndNeverWritten) {
+    WriteAll(Custom());
+    SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_READONLY);
+    vp::LoadTheme();
+    EXPECT_EQ(vp::CurrentTheme().blocks[1].foreground, 0x00FF00u);
+    SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    WriteAll("bad");
+    SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_READONLY);
+    vp::LoadTheme();
+    EXPECT_EQ(vp::CurrentTheme().blocks[1].foreground, 0x008000u);  // the defaults, for this window
+    EXPECT_EQ(ReadAll(), "bad");
 }
 
 }  // namespace
