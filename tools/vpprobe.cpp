@@ -3,6 +3,9 @@
 //   vpprobe wait CLASS MS     exit 0 once a visible top-level window of CLASS exists
 //   vpprobe close CLASS       ask that window to close (WM_CLOSE)
 //   vpprobe title CLASS       print that window's title (exit 1 if there is none)
+//   vpprobe maximized CLASS   exit 0 when that window is maximized
+//   vpprobe documents         print the frame's document titles, one per line
+//   vpprobe editor-text       print the current document's editor text
 // Windows are found by class: a maximized document adds its name to the frame's title.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -35,6 +39,36 @@ int Wait(const char* windowClass, DWORD timeoutMs) {
     return 1;
 }
 
+constexpr char kFrameClass[] = "VostraPellam_0_4";
+
+BOOL CALLBACK PrintDocument(HWND hwnd, LPARAM) {
+    char cls[64] = {};
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (lstrcmpiA(cls, "ChildSciEdit") == 0) {
+        char title[2048] = {};
+        GetWindowTextA(hwnd, title, sizeof title);
+        std::puts(title);
+    }
+    return TRUE;
+}
+
+HWND CurrentDocument() {
+    HWND frame = FindTopLevel(kFrameClass);
+    HWND client = frame != nullptr ? GetDlgItem(frame, 3244) : nullptr;
+    return client != nullptr ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+}
+
+int PrintControlText(int id) {
+    HWND document = CurrentDocument();
+    HWND control = document != nullptr ? GetDlgItem(document, id) : nullptr;
+    if (control == nullptr) return 1;
+    const LRESULT n = SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    SendMessageA(control, WM_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&text[0]));
+    std::fwrite(text.data(), 1, static_cast<size_t>(n), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +85,17 @@ int main(int argc, char** argv) {
         std::puts(text);
         return 0;
     }
+    if (argc >= 3 && std::strcmp(argv[1], "maximized") == 0) {
+        HWND hwnd = FindTopLevel(argv[2]);
+        return (hwnd != nullptr && IsZoomed(hwnd)) ? 0 : 1;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "documents") == 0) {
+        HWND frame = FindTopLevel(kFrameClass);
+        if (frame == nullptr) return 1;
+        EnumChildWindows(GetDlgItem(frame, 3244), PrintDocument, 0);
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "editor-text") == 0) return PrintControlText(1001);
     std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS\n");
     return 2;
 }

@@ -1,0 +1,52 @@
+# Sourced by the end-to-end journeys: start the real program in the project's
+# Wine prefix and drive it with real key strokes on the virtual display.
+set -euo pipefail
+bin=$1
+shots=${VP_E2E_SHOTS:-$bin/e2e-shots}
+mkdir -p "$shots"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
+cd "$bin"
+
+probe() { wine vpprobe.exe "$@" 2>/dev/null | tr -d '\r'; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$shots/${journey:-journey}.png" 2>/dev/null || true
+  [ -n "${program:-}" ] && kill "$program" 2>/dev/null
+  exit 1
+}
+
+# Waits until the command succeeds, at most $1 seconds.
+wait_for() {
+  local seconds=$1; shift
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
+start_program() {
+  wine VostraPellam.exe >/dev/null 2>&1 &
+  program=$!
+  wine vpprobe.exe wait VostraPellam_0_4 60000 >/dev/null || fail "the frame did not open"
+  desktop=$(xdotool search --name "Wine desktop" | head -n 1)
+  [ -n "$desktop" ] || fail "no Wine desktop window"
+  xdotool windowfocus --sync "$desktop" 2>/dev/null || xdotool windowfocus "$desktop"
+}
+
+keys() { xdotool key --delay 60 "$@"; }
+type_text() { xdotool type --delay 60 "$1"; }
+
+# Waits for the program to end and checks its exit code.
+expect_exit_code() {
+  local want=$1 end=$((SECONDS + 30))
+  while kill -0 "$program" 2>/dev/null; do
+    [ $SECONDS -lt $end ] || fail "the program did not end"
+    sleep 0.2
+  done
+  local code=0
+  wait "$program" || code=$?
+  [ "$code" = "$want" ] || fail "exit code $code, wanted $want"
+  program=""
+}

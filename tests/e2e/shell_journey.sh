@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Start, clear the only document with Ctrl+F4, end with Alt+F4.
+source "$(dirname "$0")/lib.sh" "$1"
+journey=shell
+
+start_program
+probe maximized VostraPellam_0_4 >/dev/null || fail "the frame is not maximized"
+[ "$(probe title VostraPellam_0_4)" = "Vostra Pellam 0.4 - [Untitled1]" ] || fail "frame title: $(probe title VostraPellam_0_4)"
+[ "$(probe documents)" = "Untitled1" ] || fail "documents: $(probe documents)"
+
+type_text "abc"
+wait_for 10 test "$(probe editor-text)" = "abc" || fail "typing did not reach the editor: [$(probe editor-text)]"
+keys ctrl+F4      # typed text: the question comes
+sleep_until_box() { wine vpprobe.exe wait "#32770" 500 >/dev/null; }
+wait_for 10 sleep_until_box || fail "no close question"
+keys n            # No: the only document is cleared
+wait_for 10 test -z "$(probe editor-text)" || fail "the document was not cleared"
+[ "$(probe documents)" = "Untitled1" ] || fail "documents after the clear: $(probe documents)"
+
+keys alt+F4
+expect_exit_code 0
+echo "shell journey passed"
