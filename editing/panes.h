@@ -1,9 +1,6 @@
 // A document window's four controls, styled from the theme file "Theme.qmt".
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <string>

@@ -1,9 +1,6 @@
 // The user's regional settings for the format pictures, read from the locale.
 #include "regional.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 namespace vp {

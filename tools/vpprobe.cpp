@@ -7,9 +7,6 @@
 //   vpprobe documents         print the frame's document titles, one per line
 //   vpprobe editor-text       print the current document's editor text
 // Windows are found by class: a maximized document adds its name to the frame's title.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <cstdio>

@@ -1,7 +1,4 @@
 // The deepest expressions on a thread with Windows' default 1 MB stack.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -333,3 +333,26 @@ TEST(Resources, MenuItemsAndAccelerators) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Startup, AFailedClassRegistrationSaysSo) {
+    // The classes are registered already, so registering again fails.
+    MessageBoxAnswers answers{{IDOK}, {}, {}};
+    g_answers = &answers;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, AnswerBox, nullptr, GetCurrentThreadId());
+    g_hook = hook;
+    WNDCLASSA existing{};
+    if (GetClassInfoA(GetModuleHandleA(nullptr), vp::kFrameClass, &existing) == 0) {
+        ASSERT_NE(LoadLibraryA("SciLexer.dll"), nullptr);
+        ASSERT_TRUE(vp::RegisterWindowClasses(GetModuleHandleA(nullptr)));
+    }
+    EXPECT_FALSE(vp::RegisterWindowClasses(GetModuleHandleA(nullptr)));
+    UnhookWindowsHookEx(hook);
+    g_answers = nullptr;
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], "Failed to register class.");
+    EXPECT_EQ(answers.captions[0], "Vostra Pellam 0.4");
+}
+
+}  // namespace

@@ -1,5 +1,4 @@
 // The program entry without its component: exit code 0 and no window.
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <gtest/gtest.h>
