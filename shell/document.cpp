@@ -9,6 +9,7 @@
 #include "doccontrols.h"
 #include "panes.h"
 #include "resource.h"
+#include "sections.h"
 #include "status.h"
 #include "statustext.h"
 
@@ -62,9 +63,13 @@ void DocOnNotify(HWND hwnd, const NMHDR* header) {
     // Replace All makes the editor notify several times per match: nothing to do then.
     if (g_statusLineHold) return;
     LookUpCurrentControls();
+    const bool enter = header->code == SCN_CHARADDED && reinterpret_cast<const SCNotification*>(header)->ch == '\r';
     if (header->hwndFrom == g_hwndEditor) {
         RefreshStatusLine();
         if (header->code == SCN_CHARADDED) SetSaved(hwnd, kFalse);
+        if (enter) RefreshSectionIndex();
+    } else if (header->hwndFrom == g_hwndConsole) {
+        if (enter) RunConsoleLineCommand();
     } else if (header->hwndFrom == g_hwndTabs && header->code == TCN_SELCHANGE) {
         ActivateTab();
     }
@@ -123,6 +128,9 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_SIZE:
         DocOnSize(hwnd, lParam);
+        break;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == LBN_DBLCLK) JumpToSection();
         break;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {

@@ -8,6 +8,7 @@
 #include "doccontrols.h"
 #include "panes.h"
 #include "resource.h"
+#include "sections.h"
 
 namespace vp {
 
@@ -49,10 +50,11 @@ void FrameOnCommand(int id) {
     case IDM_EDIT_CUT: SendMessageA(g_hwndEditor, SCI_CUT, 0, 0); break;
     case IDM_EDIT_COPY: SendMessageA(g_hwndEditor, SCI_COPY, 0, 0); break;
     case IDM_EDIT_PASTE: SendMessageA(g_hwndEditor, SCI_PASTE, 0, 0); break;
+    case IDM_EDIT_REFRESHSECTIONS: RefreshSectionIndex(); break;
     case IDM_TOOLS_EXPLOREFILE: Explore(FolderOf(g_fileName)); break;
     case IDM_TOOLS_EXPLOREAPP: Explore(ProgramFolder()); break;
     case IDM_HELP_ABOUT: OpenHomePage(); break;
-    default: break;  // New, Open, Save, Save As, Find, Find Next, Refresh Sections: not yet built
+    default: break;  // New, Open, Save, Save As, Find, Find Next: not yet built
     }
 }
 

@@ -285,6 +285,67 @@ TEST_F(Shell, StatusLineShowsCaretLineAndFile) {
     EXPECT_EQ(std::string(text), "File Pos:5   Line:2   Line Pos:1   File:C:\\x.ini");
 }
 
+std::string ControlText(HWND control) {
+    const LRESULT n = SendMessageA(control, SCI_GETLENGTH, 0, 0);
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    SendMessageA(control, SCI_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(n));
+    return text;
+}
+
+void TypeLine(HWND control, const std::string& line) {
+    SetFocus(control);
+    for (char c : line) SendMessageA(control, WM_CHAR, static_cast<unsigned char>(c), 1);
+    SendMessageA(control, WM_KEYDOWN, VK_RETURN, 1);
+    Pump();
+}
+
+TEST_F(Shell, EnterInTheConsoleAnswersAQuestionLine) {
+    HWND console = GetDlgItem(vp::g_hwndCurrentDocument, IDC_CONSOLE);
+    TypeLine(console, "?1+2*3");
+    EXPECT_EQ(ControlText(console), "?1+2*3\r\nOutput := 7");
+    TypeLine(console, "");  // a line that is an answer is not evaluated again
+    TypeLine(console, "plain");
+    EXPECT_EQ(ControlText(console), "?1+2*3\r\nOutput := 7\r\nplain\r\n");
+    TypeLine(console, "?chr(65, 0, 66)");
+    EXPECT_EQ(ControlText(console), "?1+2*3\r\nOutput := 7\r\nplain\r\n?chr(65, 0, 66)\r\nOutput := A");
+}
+
+std::vector<std::pair<std::string, LRESULT>> ListEntries(HWND list) {
+    std::vector<std::pair<std::string, LRESULT>> out;
+    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        char text[256] = {};
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        out.emplace_back(text, SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    }
+    return out;
+}
+
+TEST_F(Shell, SectionsRefreshKeepTheSelectedIndexAndJump) {
+    HWND doc = vp::g_hwndCurrentDocument;
+    HWND editor = GetDlgItem(doc, IDC_EDITOR);
+    HWND list = GetDlgItem(doc, IDC_SECTIONS);
+    SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("[one]\r\n;[no]\r\nk=[two]\n[three]\n"));
+    Command(IDM_EDIT_REFRESHSECTIONS);
+    using Entries = std::vector<std::pair<std::string, LRESULT>>;
+    EXPECT_EQ(ListEntries(list), (Entries{{"[one]", 0}, {"[two]", 16}, {"[three]", 22}}));
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    SendMessageA(doc, WM_COMMAND, MAKEWPARAM(IDC_SECTIONS, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(SendMessageA(editor, SCI_GETCURRENTPOS, 0, 0), 16);
+
+    SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("[only]"));
+    Command(IDM_EDIT_REFRESHSECTIONS);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);  // index 1 no longer exists
+    SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("[a]\r\n[b]\r\n[c]"));
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    SendMessageA(editor, SCI_GOTOPOS, 0, 0);
+    TypeLine(editor, "");  // Enter in the editor refreshes
+    EXPECT_EQ(ListEntries(list).size(), 3u);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(Saved(doc), 0);
+}
+
 TEST(Resources, MenuItemsAndAccelerators) {
     HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MENU));
     ASSERT_NE(menu, nullptr);

@@ -1,0 +1,15 @@
+// The current document's section list: refresh and jump.
+#pragma once
+
+namespace vp {
+
+// Lists the current document's headers, keeping the selected index.
+void RefreshSectionIndex();
+
+// Moves the caret to the selected header, by way of the end of the text.
+void JumpToSection();
+
+// Answers a finished console line in the current document's console.
+void RunConsoleLineCommand();
+
+}  // namespace vp

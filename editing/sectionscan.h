@@ -1,0 +1,22 @@
+// The section scan: every "[header]" of an INI text, in text order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vp {
+
+constexpr size_t kSectionEntryCapacity = 101;
+
+struct SectionEntry {
+    std::string text;  // "[" and the header up to its first "]", at most 101 characters
+    int32_t position;  // of the "["
+};
+
+// Headers start at any "[" outside a ";" comment and run to the next "]" (line
+// ends included), cut at 101 characters. A comment runs to the end of its line.
+std::vector<SectionEntry> ScanSections(const char* text, size_t length);
+
+}  // namespace vp
