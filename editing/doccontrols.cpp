@@ -9,6 +9,7 @@ HWND g_hwndStatus = nullptr;
 HWND g_hwndConsole = nullptr;
 HWND g_hwndSections = nullptr;
 bool g_statusLineHold = false;
+std::string g_fileName;
 
 void LookUpControls(HWND document) {
     g_hwndEditor = GetDlgItem(document, kIdEditor);

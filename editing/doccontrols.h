@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace vp {
 
 constexpr int kIdEditor = 1001;
@@ -21,6 +23,10 @@ extern HWND g_hwndEditor;
 extern HWND g_hwndStatus;
 extern HWND g_hwndConsole;
 extern HWND g_hwndSections;
+
+// The most recently used file name (at most 2000 characters); it belongs to no document.
+extern std::string g_fileName;
+constexpr size_t kFileNameCapacity = 2000;
 
 // Set while Replace All runs: the status line is not refreshed then.
 extern bool g_statusLineHold;

@@ -5,6 +5,8 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
+#include "files.h"
+#include "paths.h"
 
 #ifndef SCI_SETLEXER
 #define SCI_SETLEXER 4001  // dropped from the 5.x interface; SciLexer.dll still answers it
@@ -20,20 +22,6 @@ ThemeRecord g_theme;
 
 constexpr WPARAM kLexerAsm = 34;
 constexpr int kFontPoints = 12;
-
-// Opens like the whole-file read: created when missing, read-only when it cannot be written.
-HANDLE OpenThemeFile(const std::string& path) {
-    // The attribute is asked first: a privileged user could otherwise open a read-only file for writing.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    HANDLE h = readOnly ? INVALID_HANDLE_VALUE
-                        : CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
-    return h;
-}
 
 HWND CreateControl(HWND parent, DWORD exStyle, const char* cls, DWORD style, int x, int y, int w, int h, int id) {
     return CreateWindowExA(exStyle, cls, "", style, x, y, w, h, parent,
@@ -78,14 +66,14 @@ std::string ProgramFolder() {
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string s(path);
     const size_t slash = s.find_last_of('\\');
-    return slash == std::string::npos ? std::string() : s.substr(0, slash);
+    return StripTrailingSeparator(slash == std::string::npos ? std::string() : s.substr(0, slash));
 }
 
 const ThemeRecord& CurrentTheme() { return g_theme; }
 
 void LoadTheme() {
     const std::string path = ProgramFolder() + "\\" + kThemeFileName;
-    HANDLE h = OpenThemeFile(path);
+    HANDLE h = OpenForReadAndWrite(path);
     unsigned char bytes[kThemeRecordSize] = {};
     DWORD got = 0;
     if (h != INVALID_HANDLE_VALUE) {
@@ -95,7 +83,7 @@ void LoadTheme() {
     ReadThemeBytes(bytes, got, g_theme);
     if (g_theme.valid != 0) return;
     g_theme = DefaultTheme();
-    h = OpenThemeFile(path);
+    h = OpenForReadAndWrite(path);
     if (h == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(h, g_theme.raw, sizeof g_theme.raw, &written, nullptr);  // a read-only file stays as it is

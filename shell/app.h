@@ -12,14 +12,12 @@ constexpr char kFrameClass[] = "VostraPellam_0_4";
 constexpr char kDocumentClass[] = "ChildSciEdit";
 constexpr char kProductTitle[] = "Vostra Pellam 0.4";
 constexpr char kComponentLibrary[] = "SciLexer.dll";
-constexpr size_t kFileNameCapacity = 2000;
 
 extern HINSTANCE g_instance;
 extern HWND g_hwndFrame;
 extern HWND g_hwndTabs;
 extern int g_documentCount;
 extern std::vector<HWND> g_documents;
-extern std::string g_fileName;  // the most recently used file name
 
 // Registers both window classes; false (after the error box) when either fails.
 bool RegisterWindowClasses(HINSTANCE instance);
@@ -39,5 +37,11 @@ void RefreshTabs();
 
 // Gives the document its own copy of `name` (null: no file), releasing the old one.
 void SetDocumentFile(HWND document, const char* name);
+
+// The Save steps for `document`, whose controls are the shared handles: to its
+// own file, or to one asked for. Only a save that happened marks it saved.
+bool SaveDocument(HWND document);
+// The same, always asking for the name.
+bool SaveDocumentAs(HWND document);
 
 }  // namespace vp

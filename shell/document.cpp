@@ -7,6 +7,8 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
+#include "files.h"
+#include "paths.h"
 #include "panes.h"
 #include "resource.h"
 #include "sections.h"
@@ -30,6 +32,28 @@ namespace {
 void SetSaved(HWND document, LONG_PTR value) {
     SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(value));
 }
+
+bool SaveUnder(HWND document, const std::string& name) {
+    if (SaveOperation(g_hwndFrame, name) != SaveResult::kSaved) return false;
+    SendMessageA(g_hwndEditor, SCI_SETSAVEPOINT, 0, 0);
+    SetSaved(document, kTrue);
+    SetDocumentFile(document, g_fileName.c_str());
+    SetWindowTextA(document, FileTitle(g_fileName).c_str());
+    RefreshTabs();
+    return true;
+}
+
+}  // namespace
+
+bool SaveDocument(HWND document) {
+    const char* file = DocumentFile(document);
+    g_fileName = file != nullptr ? file : "";
+    return SaveUnder(document, g_fileName);
+}
+
+bool SaveDocumentAs(HWND document) { return SaveUnder(document, std::string()); }
+
+namespace {
 
 LONG_PTR Saved(HWND document) { return reinterpret_cast<LONG_PTR>(GetPropA(document, kSavedProp)); }
 
@@ -95,7 +119,9 @@ bool DocOnClose(HWND hwnd, WPARAM wParam) {
         switch (MessageBoxA(hwnd, question.c_str(), kProductTitle, MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
             LookUpControls(hwnd);
-            break;  // saving comes with the document files
+            // A save that did not happen keeps the document, as Cancel does.
+            if (!SaveDocument(hwnd)) return false;
+            break;
         case IDCANCEL:
             return false;
         default:

@@ -6,6 +6,9 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
+#include "files.h"
+#include "paths.h"
+#include "status.h"
 #include "panes.h"
 #include "resource.h"
 #include "sections.h"
@@ -14,7 +17,6 @@ namespace vp {
 
 HWND g_hwndTabs = nullptr;
 int g_documentCount = 0;
-std::string g_fileName;
 
 namespace {
 
@@ -31,10 +33,28 @@ void NewDocumentWindow() {
     RefreshTabs();
 }
 
-// The folder of a path: everything before its last "\".
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+void NewDocument() {
+    if (!SaveChangesPrompt(g_hwndFrame)) return;
+    SendMessageA(g_hwndEditor, SCI_CLEARALL, 0, 0);
+    SendMessageA(g_hwndEditor, SCI_SETSAVEPOINT, 0, 0);
+    SendMessageA(g_hwndEditor, SCI_EMPTYUNDOBUFFER, 0, 0);
+    g_fileName.clear();
+}
+
+void OpenDocument() {
+    if (!ShowOpenDialog(g_hwndFrame)) return;
+    SendMessageA(g_hwndFrame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
+    LookUpCurrentControls();
+    HWND document = g_hwndCurrentDocument;
+    SetDocumentFile(document, g_fileName.c_str());
+    SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
+    SetWindowTextA(document, FileTitle(g_fileName).c_str());
+    LoadFileIntoEditor(g_fileName);
+    SendMessageA(g_hwndEditor, SCI_SETSAVEPOINT, 0, 0);
+    SendMessageA(g_hwndEditor, SCI_EMPTYUNDOBUFFER, 0, 0);
+    RefreshSectionIndex();
+    RefreshStatusLine();
+    RefreshTabs();
 }
 
 void Explore(const std::string& folder) {
@@ -46,15 +66,19 @@ void OpenHomePage() { ShellExecuteA(g_hwndFrame, "Open", VP_HOME_PAGE, "", "", S
 void FrameOnCommand(int id) {
     switch (id) {
     case IDM_FILE_NEWWINDOW: NewDocumentWindow(); break;
+    case IDM_FILE_NEW: NewDocument(); break;
+    case IDM_FILE_OPEN: OpenDocument(); break;
+    case IDM_FILE_SAVE: SaveDocument(g_hwndCurrentDocument); break;
+    case IDM_FILE_SAVEAS: SaveDocumentAs(g_hwndCurrentDocument); break;
     case IDM_FILE_EXIT: SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0); break;
     case IDM_EDIT_CUT: SendMessageA(g_hwndEditor, SCI_CUT, 0, 0); break;
     case IDM_EDIT_COPY: SendMessageA(g_hwndEditor, SCI_COPY, 0, 0); break;
     case IDM_EDIT_PASTE: SendMessageA(g_hwndEditor, SCI_PASTE, 0, 0); break;
     case IDM_EDIT_REFRESHSECTIONS: RefreshSectionIndex(); break;
-    case IDM_TOOLS_EXPLOREFILE: Explore(FolderOf(g_fileName)); break;
+    case IDM_TOOLS_EXPLOREFILE: Explore(FolderOfPath(g_fileName)); break;
     case IDM_TOOLS_EXPLOREAPP: Explore(ProgramFolder()); break;
     case IDM_HELP_ABOUT: OpenHomePage(); break;
-    default: break;  // New, Open, Save, Save As, Find, Find Next: not yet built
+    default: break;  // Find or Replace and Find Next come with the find dialog
     }
 }
 

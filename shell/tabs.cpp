@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "doccontrols.h"
 #include "resource.h"
 
 namespace vp {

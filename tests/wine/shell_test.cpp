@@ -10,6 +10,7 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
+#include "files.h"
 #include "panes.h"
 #include "resource.h"
 #include "status.h"
@@ -344,6 +345,159 @@ TEST_F(Shell, SectionsRefreshKeepTheSelectedIndexAndJump) {
     EXPECT_EQ(ListEntries(list).size(), 3u);
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(Saved(doc), 0);
+}
+
+// A fresh folder for file tests, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        char base[MAX_PATH];
+        GetTempPathA(MAX_PATH, base);
+        path_ = std::string(base) + "vp files " + std::to_string(GetTickCount()) + "-" + std::to_string(counter_++);
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~TempFolder() {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((path_ + "\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string f = path_ + "\\" + fd.cFileName;
+                SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(f.c_str());
+            } while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    std::string File(const char* name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+    static int counter_;
+};
+int TempFolder::counter_ = 0;
+
+std::string ReadFileBytes(const std::string& path) {
+    std::string bytes;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
+    CloseHandle(h);
+    return bytes;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD put = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(h);
+}
+
+std::string AllBytesWithMixedLineEnds() {
+    std::string bytes = "[a]\r\nk=1\nj=2\rz\r\n";
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    return bytes + "\n\r\n";
+}
+
+TEST_F(Shell, FilesRoundTripEveryByte) {
+    TempFolder folder;
+    const std::string in = folder.File("in.ini");
+    const std::string out = folder.File("out.ini");
+    WriteFileBytes(in, AllBytesWithMixedLineEnds());
+    vp::LookUpCurrentControls();
+    vp::LoadFileIntoEditor(in);
+    EXPECT_EQ(ControlText(vp::g_hwndEditor), AllBytesWithMixedLineEnds());
+    EXPECT_EQ(vp::g_fileName, in);
+    EXPECT_EQ(vp::SaveOperation(frame_, out), vp::SaveResult::kSaved);
+    EXPECT_EQ(ReadFileBytes(out), AllBytesWithMixedLineEnds());
+}
+
+TEST_F(Shell, EmptyAndUnreadableFilesChangeNothing) {
+    TempFolder folder;
+    vp::LookUpCurrentControls();
+    SendMessageA(vp::g_hwndEditor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("kept"));
+    vp::g_fileName = "before";
+    const std::string fresh = folder.File("new.ini");
+    vp::LoadFileIntoEditor(fresh);  // a missing file is created empty and loads nothing
+    EXPECT_EQ(ReadFileBytes(fresh), "");
+    vp::LoadFileIntoEditor(folder.File("no such folder\\x.ini"));
+    EXPECT_EQ(ControlText(vp::g_hwndEditor), "kept");
+    EXPECT_EQ(vp::g_fileName, "before");
+}
+
+TEST_F(Shell, AFailedSaveKeepsTheOldFileAndIsNotReportedAsSaved) {
+    TempFolder folder;
+    HWND doc = vp::g_hwndCurrentDocument;
+    const std::string locked = folder.File("locked.ini");
+    WriteFileBytes(locked, "old bytes");
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+    TypeInEditor(doc, 'x');
+    vp::LookUpCurrentControls();
+    vp::SetDocumentFile(doc, locked.c_str());
+    SetWindowTextA(doc, "locked.ini");
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(ReadFileBytes(locked), "old bytes");
+    EXPECT_EQ(ControlText(vp::g_hwndConsole), "Cant Open File to write");
+    EXPECT_NE(SendMessageA(vp::g_hwndEditor, SCI_GETMODIFY, 0, 0), 0);
+    EXPECT_EQ(Saved(doc), 0);
+
+    vp::SetDocumentFile(doc, folder.File("missing folder\\x.ini").c_str());
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(ControlText(vp::g_hwndConsole), "Cant Open File to writeCant Open File to write");
+    EXPECT_EQ(Saved(doc), 0);
+
+    answers_.answers = {IDYES};  // the close's Yes cannot save: the document stays
+    SendMessageA(doc, WM_CLOSE, static_cast<WPARAM>(-1), 0);
+    Pump();
+    EXPECT_TRUE(IsWindow(doc));
+    EXPECT_EQ(vp::g_documentCount, 1);
+}
+
+TEST_F(Shell, SaveWritesTheDocumentsOwnFileAndAnEmptyTextNothing) {
+    TempFolder folder;
+    HWND a = vp::g_hwndCurrentDocument;
+    const std::string fileA = folder.File("a.ini");
+    const std::string fileB = folder.File("b.ini");
+    WriteFileBytes(fileB, "B");
+    vp::SetDocumentFile(a, fileA.c_str());
+    vp::LookUpCurrentControls();
+    SendMessageA(vp::g_hwndEditor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("A1"));
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(ReadFileBytes(fileA), "A1");
+    EXPECT_EQ(Title(a), "a.ini");
+    EXPECT_EQ(Saved(a), -1);
+    EXPECT_EQ(std::string(vp::DocumentFile(a)), fileA);
+
+    vp::g_fileName = fileB;  // as after opening B elsewhere
+    SendMessageA(vp::g_hwndEditor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("A2"));
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(ReadFileBytes(fileA), "A2");
+    EXPECT_EQ(ReadFileBytes(fileB), "B");
+
+    SendMessageA(vp::g_hwndEditor, SCI_CLEARALL, 0, 0);
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(ReadFileBytes(fileA), "A2");  // an empty document is never written
+}
+
+TEST_F(Shell, NewAsksOnlyAboutChangesAndCancelKeepsTheText) {
+    vp::LookUpCurrentControls();
+    SendMessageA(vp::g_hwndEditor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("text"));
+    SendMessageA(vp::g_hwndEditor, SCI_SETSAVEPOINT, 0, 0);
+    Command(IDM_FILE_NEW);
+    EXPECT_TRUE(answers_.texts.empty());
+    EXPECT_EQ(ControlText(vp::g_hwndEditor), "");
+    SendMessageA(vp::g_hwndEditor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("changed"));
+    answers_.answers = {IDCANCEL};
+    Command(IDM_FILE_NEW);
+    ASSERT_EQ(answers_.texts.size(), 1u);
+    EXPECT_EQ(answers_.texts[0], "Want to save changes ?");
+    EXPECT_EQ(ControlText(vp::g_hwndEditor), "changed");
+    answers_.answers = {IDNO};
+    Command(IDM_FILE_NEW);
+    EXPECT_EQ(ControlText(vp::g_hwndEditor), "");
+    EXPECT_EQ(vp::g_fileName, "");
 }
 
 TEST(Resources, MenuItemsAndAccelerators) {
