@@ -183,6 +183,8 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MDIACTIVATE:
         g_hwndCurrentDocument = reinterpret_cast<HWND>(lParam);
         SetParent(g_hwndTabs, g_hwndCurrentDocument);
+        // Typing goes on in the newly active document's text, not in a control of the old one.
+        if (g_hwndCurrentDocument == hwnd) SetFocus(GetDlgItem(hwnd, IDC_EDITOR));
         break;
     case WM_SETFOCUS: {
         // Typing goes on in the text after a dialog, a message box or an activation.

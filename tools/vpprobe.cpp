@@ -6,6 +6,9 @@
 //   vpprobe maximized CLASS   exit 0 when that window is maximized
 //   vpprobe documents         print the frame's document titles, one per line
 //   vpprobe editor-text       print the current document's editor text
+//   vpprobe console-text      print the current document's console text
+//   vpprobe focus             print the class, id and parent title of the window with the keyboard focus
+//   vpprobe sections          print the current document's section list, one entry per line
 // Windows are found by class: a maximized document adds its name to the frame's title.
 #include <windows.h>
 
@@ -66,6 +69,39 @@ int PrintControlText(int id) {
     return 0;
 }
 
+int PrintFocus() {
+    HWND frame = FindTopLevel(kFrameClass);
+    if (frame == nullptr) return 1;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info) || info.hwndFocus == nullptr) {
+        std::puts("none");
+        return 0;
+    }
+    char cls[64] = {};
+    char parent[256] = {};
+    GetClassNameA(info.hwndFocus, cls, sizeof cls);
+    GetWindowTextA(GetParent(info.hwndFocus), parent, sizeof parent);
+    std::printf("%s %d %s\n", cls, GetDlgCtrlID(info.hwndFocus), parent);
+    return 0;
+}
+
+int PrintSections() {
+    HWND document = CurrentDocument();
+    HWND list = document != nullptr ? GetDlgItem(document, 1004) : nullptr;
+    if (list == nullptr) return 1;
+    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        // Across processes the wide form is the one that arrives whole under Wine.
+        wchar_t wide[256] = {};
+        SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
+        char text[512] = {};
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        std::puts(text);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +129,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "editor-text") == 0) return PrintControlText(1001);
+    if (argc >= 2 && std::strcmp(argv[1], "console-text") == 0) return PrintControlText(1003);
+    if (argc >= 2 && std::strcmp(argv[1], "sections") == 0) return PrintSections();
+    if (argc >= 2 && std::strcmp(argv[1], "focus") == 0) return PrintFocus();
     std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS\n");
     return 2;
 }

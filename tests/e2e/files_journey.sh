@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Console answer, Open through the dialog, edit and save, close question.
+source "$(dirname "$0")/lib.sh" "$1"
+journey=files
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf '[Main]\r\nkey=1\r\n[Second]\r\n' > "$work/sample.ini"
+winpath="Z:${work//\//\\}\\sample.ini"
+
+start_program
+
+# The console: a click in it, then a question line.
+xdotool mousemove 300 990 click 1
+type_text "?1+2*3"
+keys Return
+wait_for 10 sh -c "wine vpprobe.exe console-text 2>/dev/null | grep -q 'Output := 7'" || fail "no console answer: [$(probe console-text)]"
+
+keys ctrl+o
+wait_for 15 wine vpprobe.exe wait "#32770" 200 >/dev/null || fail "no open dialog"
+type_text "$winpath"
+keys Return
+wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "no document for the file: $(probe documents)"
+wait_for 10 test "$(probe sections)" = "[Main]
+[Second]" || fail "sections: $(probe sections)"
+
+# The probes run as console programs and may take the foreground: click back into the text.
+xdotool mousemove 500 400 click 1
+keys ctrl+End
+type_text "new=2"
+keys ctrl+s
+wait_for 10 grep -q 'new=2' "$work/sample.ini" || fail "the file was not saved: $(cat -A "$work/sample.ini")"
+[ "$(cat "$work/sample.ini")" = "$(printf '[Main]\r\nkey=1\r\n[Second]\r\nnew=2')" ] || fail "saved bytes differ: $(cat -A "$work/sample.ini")"
+
+type_text "x"
+keys ctrl+F4
+wait_for 10 wine vpprobe.exe wait "#32770" 200 >/dev/null || fail "no close question"
+keys Escape   # Cancel keeps the document
+sleep_ok() { ! wine vpprobe.exe wait "#32770" 100 >/dev/null; }
+wait_for 10 sleep_ok || fail "the question did not go away"
+wait_for 5 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "Cancel closed the document"
+
+keys alt+F4
+wait_for 10 wine vpprobe.exe wait "#32770" 200 >/dev/null || fail "no question on exit"
+keys n
+expect_exit_code 0
+echo "files journey passed"
