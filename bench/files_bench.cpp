@@ -1,0 +1,127 @@
+// Open and the section refresh on big INF-like files, against the component's
+// own floors, in one run under Wine. Prints medians in milliseconds.
+#include "app.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Scintilla.h"
+#include "doccontrols.h"
+#include "files.h"
+#include "sections.h"
+#include "sectionscan.h"
+#include "status.h"
+
+namespace {
+
+std::string MakeInfText(size_t bytes, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string text;
+    text.reserve(bytes + 64);
+    int line = 0;
+    while (text.size() < bytes) {
+        if (line % 20 == 0) text += "[Section" + std::to_string(line / 20) + "]\r\n";
+        else if (rng() % 7 == 0) text += "; comment line " + std::to_string(rng() % 100000) + " [not a header]\r\n";
+        else text += "Key" + std::to_string(rng() % 1000) + "=value,[" + std::to_string(rng() % 50) + "],%DIR%\\file.sys\r\n";
+        ++line;
+    }
+    return text;
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+double MedianMs(int runs, const std::function<void()>& body) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        Pump();
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    if (LoadLibraryA(vp::kComponentLibrary) == nullptr) return 1;
+    InitCommonControls();
+    vp::g_instance = GetModuleHandleA(nullptr);
+    vp::RegisterWindowClasses(vp::g_instance);
+    HWND frame = CreateWindowExA(0, vp::kFrameClass, vp::kProductTitle, WS_OVERLAPPEDWINDOW, 0, 0, 1200, 900, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ShowWindow(frame, SW_SHOWMAXIMIZED);
+    Pump();
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const int runs = 5;
+    std::printf("%-6s %10s %10s %10s %12s %12s %10s %10s\n", "size", "open", "floor", "open/flr", "enter@end",
+                "enter@mid", "settext", "gettext");
+    for (size_t mb : {1, 10, 50}) {
+        const std::string text = MakeInfText(mb * 1000 * 1000, static_cast<unsigned>(mb));
+        const std::string path = std::string(temp) + "vp-bench-" + std::to_string(mb) + ".inf";
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD put = 0;
+        WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
+        CloseHandle(h);
+        vp::LookUpCurrentControls();
+        HWND editor = vp::g_hwndEditor;
+        HWND list = vp::g_hwndSections;
+
+        const double open = MedianMs(runs, [&] {
+            vp::LookUpCurrentControls();
+            vp::LoadFileIntoEditor(path);
+            SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
+            SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
+            vp::RefreshSectionIndex();
+            vp::RefreshStatusLine();
+        });
+        const double floor = MedianMs(runs, [&] {
+            std::string bytes;
+            vp::ReadWholeFile(path, bytes);
+            SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
+            SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+            SendMessageA(list, LB_RESETCONTENT, 0, 0);
+            for (const vp::SectionEntry& e : vp::ScanSections(bytes.data(), bytes.size())) {
+                const LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
+                SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), e.position);
+            }
+            SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        });
+        const auto enterAt = [&](LRESULT position) {
+            return MedianMs(runs, [&] {
+                SendMessageA(editor, SCI_GOTOPOS, static_cast<WPARAM>(position), 0);
+                SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);  // the editor notifies its document
+            });
+        };
+        const double enterEnd = enterAt(static_cast<LRESULT>(text.size()));
+        const double enterMid = enterAt(static_cast<LRESULT>(text.size() / 2));
+        const double settext = MedianMs(runs, [&] {
+            SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        });
+        const double gettext = MedianMs(runs, [&] {
+            const LRESULT n = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
+            std::string copy(static_cast<size_t>(n) + 1, '\0');
+            SendMessageA(editor, SCI_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&copy[0]));
+            std::string plain(copy);
+            if (plain.size() == 1) std::puts("");
+        });
+        std::printf("%3zu MB %10.1f %10.1f %10.2f %12.1f %12.1f %10.1f %10.1f\n", mb, open, floor, open / floor,
+                    enterEnd, enterMid, settext, gettext);
+        std::fflush(stdout);
+        DeleteFileA(path.c_str());
+    }
+    DestroyWindow(frame);
+    return 0;
+}
