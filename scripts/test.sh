@@ -22,4 +22,4 @@ trap 'vp_stop_wine; vp_stop_display' EXIT
 cat > build/CTestTestfile.cmake <<CTEST
 subdirs("$root/build/native" "$root/build/native-asan" "$root/build/windows-x64")
 CTEST
-ctest --test-dir build --output-on-failure --timeout 600
+ctest --test-dir build --output-on-failure --timeout 180

@@ -7,6 +7,7 @@
 #include "Scintilla.h"
 #include "doccontrols.h"
 #include "files.h"
+#include "findreplace.h"
 #include "paths.h"
 #include "status.h"
 #include "panes.h"
@@ -74,11 +75,13 @@ void FrameOnCommand(int id) {
     case IDM_EDIT_CUT: SendMessageA(g_hwndEditor, SCI_CUT, 0, 0); break;
     case IDM_EDIT_COPY: SendMessageA(g_hwndEditor, SCI_COPY, 0, 0); break;
     case IDM_EDIT_PASTE: SendMessageA(g_hwndEditor, SCI_PASTE, 0, 0); break;
+    case IDM_EDIT_FIND: RunFindDialog(); break;
+    case IDM_EDIT_FINDNEXT: FindNext(); break;
     case IDM_EDIT_REFRESHSECTIONS: RefreshSectionIndex(); break;
     case IDM_TOOLS_EXPLOREFILE: Explore(FolderOfPath(g_fileName)); break;
     case IDM_TOOLS_EXPLOREAPP: Explore(ProgramFolder()); break;
     case IDM_HELP_ABOUT: OpenHomePage(); break;
-    default: break;  // Find or Replace and Find Next come with the find dialog
+    default: break;
     }
 }
 

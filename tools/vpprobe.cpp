@@ -7,6 +7,7 @@
 //   vpprobe documents         print the frame's document titles, one per line
 //   vpprobe editor-text       print the current document's editor text
 //   vpprobe console-text      print the current document's console text
+//   vpprobe selection         print the current editor's selection start and end
 //   vpprobe focus             print the class, id and parent title of the window with the keyboard focus
 //   vpprobe sections          print the current document's section list, one entry per line
 // Windows are found by class: a maximized document adds its name to the frame's title.
@@ -132,6 +133,14 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "console-text") == 0) return PrintControlText(1003);
     if (argc >= 2 && std::strcmp(argv[1], "sections") == 0) return PrintSections();
     if (argc >= 2 && std::strcmp(argv[1], "focus") == 0) return PrintFocus();
+    if (argc >= 2 && std::strcmp(argv[1], "selection") == 0) {
+        HWND document = CurrentDocument();
+        HWND editor = document != nullptr ? GetDlgItem(document, 1001) : nullptr;
+        if (editor == nullptr) return 1;
+        std::printf("%ld %ld\n", static_cast<long>(SendMessageA(editor, 2143, 0, 0)),  // SCI_GETSELECTIONSTART
+                    static_cast<long>(SendMessageA(editor, 2145, 0, 0)));             // SCI_GETSELECTIONEND
+        return 0;
+    }
     std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS\n");
     return 2;
 }

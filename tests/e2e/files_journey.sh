@@ -16,7 +16,7 @@ keys Return
 wait_for 10 sh -c "wine vpprobe.exe console-text 2>/dev/null | grep -q 'Output := 7'" || fail "no console answer: [$(probe console-text)]"
 
 keys ctrl+o
-wait_for 15 wine vpprobe.exe wait "#32770" 200 >/dev/null || fail "no open dialog"
+wait_for 15 dialog_open || fail "no open dialog"
 type_text "$winpath"
 keys Return
 wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "no document for the file: $(probe documents)"
@@ -33,14 +33,13 @@ wait_for 10 grep -q 'new=2' "$work/sample.ini" || fail "the file was not saved: 
 
 type_text "x"
 keys ctrl+F4
-wait_for 10 wine vpprobe.exe wait "#32770" 200 >/dev/null || fail "no close question"
+wait_for 10 dialog_open || fail "no close question"
 keys Escape   # Cancel keeps the document
-sleep_ok() { ! wine vpprobe.exe wait "#32770" 100 >/dev/null; }
-wait_for 10 sleep_ok || fail "the question did not go away"
+wait_for 10 dialog_gone || fail "the question did not go away"
 wait_for 5 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "Cancel closed the document"
 
 keys alt+F4
-wait_for 10 wine vpprobe.exe wait "#32770" 200 >/dev/null || fail "no question on exit"
+wait_for 10 dialog_open || fail "no question on exit"
 keys n
 expect_exit_code 0
 echo "files journey passed"

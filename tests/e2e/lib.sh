@@ -8,6 +8,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 cd "$bin"
 
 probe() { wine vpprobe.exe "$@" 2>/dev/null | tr -d '\r'; }
+dialog_open() { wine vpprobe.exe wait "#32770" 200 >/dev/null 2>&1; }
+dialog_gone() { ! wine vpprobe.exe wait "#32770" 100 >/dev/null 2>&1; }
 
 fail() {
   echo "FAIL: $*" >&2

@@ -11,8 +11,7 @@ probe maximized VostraPellam_0_4 >/dev/null || fail "the frame is not maximized"
 type_text "abc"
 wait_for 10 test "$(probe editor-text)" = "abc" || fail "typing did not reach the editor: [$(probe editor-text)]"
 keys ctrl+F4      # typed text: the question comes
-sleep_until_box() { wine vpprobe.exe wait "#32770" 500 >/dev/null; }
-wait_for 10 sleep_until_box || fail "no close question"
+wait_for 10 dialog_open || fail "no close question"
 keys n            # No: the only document is cleared
 wait_for 10 test -z "$(probe editor-text)" || fail "the document was not cleared"
 [ "$(probe documents)" = "Untitled1" ] || fail "documents after the clear: $(probe documents)"

@@ -11,6 +11,7 @@
 #include "Scintilla.h"
 #include "doccontrols.h"
 #include "files.h"
+#include "findreplace.h"
 #include "panes.h"
 #include "resource.h"
 #include "status.h"
@@ -62,11 +63,14 @@ std::string Title(HWND hwnd) {
 
 class Shell : public ::testing::Test {
 protected:
+    // Runs once per suite, and the find dialog's suite derives from this one.
     static void SetUpTestSuite() {
         ASSERT_NE(LoadLibraryA("SciLexer.dll"), nullptr);
         InitCommonControls();
         vp::g_instance = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(vp::RegisterWindowClasses(vp::g_instance));
+        WNDCLASSA existing{};
+        if (GetClassInfoA(vp::g_instance, vp::kFrameClass, &existing) == 0)
+            ASSERT_TRUE(vp::RegisterWindowClasses(vp::g_instance));
         g_hook = SetWindowsHookExA(WH_CBT, AnswerBox, nullptr, GetCurrentThreadId());
     }
     static void TearDownTestSuite() { UnhookWindowsHookEx(g_hook); }
@@ -498,6 +502,124 @@ TEST_F(Shell, NewAsksOnlyAboutChangesAndCancelKeepsTheText) {
     Command(IDM_FILE_NEW);
     EXPECT_EQ(ControlText(vp::g_hwndEditor), "");
     EXPECT_EQ(vp::g_fileName, "");
+}
+
+// The real dialog from its template, run modeless so a test can drive its controls.
+class FindDialog : public Shell {
+protected:
+    void SetUp() override {
+        Shell::SetUp();
+        vp::g_search = vp::SearchState{};
+        dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_FIND), nullptr, vp::FindDlgProc, 0);
+        ASSERT_NE(dialog_, nullptr);
+        editor_ = GetDlgItem(vp::g_hwndCurrentDocument, IDC_EDITOR);
+    }
+    void TearDown() override {
+        DestroyWindow(dialog_);
+        vp::g_findDialogOpen = false;
+        Shell::TearDown();
+    }
+    void SetText(const char* text) { SendMessageA(editor_, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text)); }
+    void Fields(const char* find, const char* replace, bool matchCase = false) {
+        SetDlgItemTextA(dialog_, IDC_FINDTEXT, find);
+        SetDlgItemTextA(dialog_, IDC_REPLACETEXT, replace);
+        CheckDlgButton(dialog_, IDC_MATCHCASE, matchCase ? BST_CHECKED : BST_UNCHECKED);
+    }
+    void Click(int id) {
+        SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog_, id)));
+        Pump();
+    }
+    std::pair<LRESULT, LRESULT> Selection() {
+        return {SendMessageA(editor_, SCI_GETSELECTIONSTART, 0, 0), SendMessageA(editor_, SCI_GETSELECTIONEND, 0, 0)};
+    }
+    using Sel = std::pair<LRESULT, LRESULT>;
+    HWND dialog_ = nullptr;
+    HWND editor_ = nullptr;
+};
+
+TEST_F(FindDialog, OpensEmptyAndUnchecked) {
+    EXPECT_TRUE(vp::g_findDialogOpen);
+    char text[16] = "x";
+    GetDlgItemTextA(dialog_, IDC_FINDTEXT, text, sizeof text);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, IDC_MATCHCASE), static_cast<UINT>(BST_UNCHECKED));
+    char caption[32] = {};
+    GetWindowTextA(dialog_, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Find ...");
+    Click(IDCANCEL);
+    EXPECT_FALSE(vp::g_findDialogOpen);
+}
+
+TEST_F(FindDialog, FindStartsAtTheTopAndNextWalksOn) {
+    SetText("key=1\r\nKEY=2\r\nkey=3");
+    SendMessageA(editor_, SCI_GOTOPOS, 12, 0);
+    Fields("key", "");
+    Click(IDOK);
+    EXPECT_EQ(Selection(), Sel(0, 3));
+    Click(IDC_NEXT);
+    EXPECT_EQ(Selection(), Sel(7, 10));
+    Command(IDM_EDIT_FINDNEXT);  // F3
+    EXPECT_EQ(Selection(), Sel(14, 17));
+    Click(IDC_NEXT);  // past the last match: the caret waits at the resume position, the match is let go
+    EXPECT_EQ(Selection(), Sel(17, 17));
+    EXPECT_FALSE(vp::g_search.matchHeld);
+    SendMessageA(editor_, SCI_SETSEL, 2, 4);
+    Command(IDM_EDIT_FINDNEXT);  // does nothing now
+    EXPECT_EQ(Selection(), Sel(2, 4));
+    Fields("KEY", "", true);
+    Click(IDOK);
+    EXPECT_EQ(Selection(), Sel(7, 10));
+}
+
+TEST_F(FindDialog, ReplaceAllCases) {
+    struct Case { const char* text; const char* find; const char* replace; bool matchCase; const char* want; };
+    const Case cases[] = {
+        {"aXaXa", "X", "Y", false, "aYaYa"}, {"aaa", "a", "aa", false, "aaaaaa"}, {"x X x", "x", "y", true, "y X y"},
+        {"x X x", "x", "y", false, "y y y"}, {"a\r\nb\r\n", "\r\n", "\n", false, "a\nb\n"},
+        {"caf\xe9 CAF\xc9", "\xe9", "e", true, "cafe CAF\xc9"}, {"caf\xe9 CAF\xc9", "\xe9", "e", false, "cafe CAFe"}, {"abcabc", "b", "", false, "acac"},
+        {"none", "zz", "y", false, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetText(c.text);
+        Fields(c.find, c.replace, c.matchCase);
+        Click(IDC_REPLACEALL);
+        EXPECT_EQ(ControlText(editor_), c.want);
+        EXPECT_FALSE(vp::g_statusLineHold);
+    }
+}
+
+TEST_F(FindDialog, ReplaceActsOnTheHeldMatchOnly) {
+    SetText("one two one");
+    Fields("one", "1");
+    Click(IDC_REPLACE);  // no search yet: nothing happens
+    EXPECT_EQ(ControlText(editor_), "one two one");
+    Click(IDOK);
+    Fields("one", "ONE!");
+    Click(IDC_REPLACE);
+    EXPECT_EQ(ControlText(editor_), "ONE! two one");
+    Click(IDC_NEXT);  // resumes at the old match end (3), inside the longer replacement
+    EXPECT_EQ(Selection(), Sel(9, 12));
+}
+
+TEST_F(FindDialog, EmptyFindTextStopsF3AndStatusLineReturnsAfterReplaceAll) {
+    SetText("ab ab");
+    Fields("ab", "x");
+    Click(IDOK);
+    Fields("", "x");
+    Click(IDC_NEXT);
+    const Sel before = Selection();
+    Command(IDM_EDIT_FINDNEXT);
+    EXPECT_EQ(Selection(), before);
+
+    SetText("ab\r\nab");
+    SendMessageA(editor_, SCI_GOTOPOS, 4, 0);
+    Fields("ab", "xyz");
+    Click(IDC_REPLACEALL);
+    char status[256] = {};
+    SendMessageA(GetDlgItem(vp::g_hwndCurrentDocument, IDC_STATUS), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(status));
+    const LRESULT caret = SendMessageA(editor_, SCI_GETCURRENTPOS, 0, 0);
+    EXPECT_EQ(std::string(status).substr(0, 9 + std::to_string(caret).size()), "File Pos:" + std::to_string(caret));
 }
 
 TEST(Resources, MenuItemsAndAccelerators) {

@@ -1,0 +1,155 @@
+// Find and replace in the current document: the search state and the "Find ..." dialog.
+#include "findreplace.h"
+
+#include "Scintilla.h"
+#include "doccontrols.h"
+#include "status.h"
+
+namespace vp {
+
+SearchState g_search;
+bool g_findDialogOpen = false;
+
+namespace {
+
+LRESULT Sci(UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(g_hwndEditor, msg, w, l); }
+
+LPARAM Text(const std::string& s) { return reinterpret_cast<LPARAM>(s.c_str()); }
+
+long FindLength() { return static_cast<long>(g_search.findText.size()); }
+
+// The first match in the whole text; sets match start and resume position.
+bool FindInWholeText() {
+    Sci_TextToFind range{};
+    range.chrg.cpMin = 0;
+    range.chrg.cpMax = static_cast<Sci_PositionCR>(Sci(SCI_GETLENGTH));
+    range.lpstrText = g_search.findText.c_str();
+    g_search.matchStart = static_cast<long>(Sci(SCI_FINDTEXT, static_cast<WPARAM>(g_search.flags),
+                                                reinterpret_cast<LPARAM>(&range)));
+    g_search.matchHeld = g_search.matchStart != -1;
+    if (g_search.matchHeld) g_search.resume = range.chrgText.cpMax;
+    return g_search.matchHeld;
+}
+
+std::string FieldText(HWND dialog, int id) {
+    HWND field = GetDlgItem(dialog, id);
+    const int n = GetWindowTextLengthA(field);
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    GetWindowTextA(field, &text[0], n + 1);
+    text.resize(static_cast<size_t>(n));
+    return text;
+}
+
+void ReadFindFields(HWND dialog) {
+    g_search.flags = IsDlgButtonChecked(dialog, kIdMatchCase) == BST_CHECKED ? SCFIND_MATCHCASE : 0;
+    g_search.findText = FieldText(dialog, kIdFindText);
+}
+
+void EndFindDialog(HWND dialog) {
+    g_findDialogOpen = false;
+    EndDialog(dialog, 0);
+}
+
+void FindDlgOnButton(HWND dialog, int id) {
+    switch (id) {
+    case IDOK:
+        ReadFindFields(dialog);
+        if (!g_search.findText.empty()) FindFromStart();
+        break;
+    case kIdNext:
+        ReadFindFields(dialog);
+        if (!g_search.findText.empty()) FindNext();
+        break;
+    case kIdReplace:
+        g_search.replaceText = FieldText(dialog, kIdReplaceText);
+        ReplaceSelection();
+        break;
+    case kIdReplaceAll:
+        ReadFindFields(dialog);
+        g_search.replaceText = FieldText(dialog, kIdReplaceText);
+        if (!g_search.findText.empty()) ReplaceAll();
+        break;
+    case IDCANCEL:
+        EndFindDialog(dialog);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void FindFromStart() {
+    LookUpCurrentControls();
+    if (FindInWholeText()) Sci(SCI_SETSEL, static_cast<WPARAM>(g_search.matchStart), g_search.resume);
+}
+
+bool FindNext() {
+    if (!g_search.matchHeld || g_search.findText.empty()) return false;
+    LookUpCurrentControls();
+    Sci(SCI_SETSEL, static_cast<WPARAM>(g_search.resume), g_search.resume);
+    Sci(SCI_SEARCHANCHOR);
+    g_search.matchStart = static_cast<long>(Sci(SCI_SEARCHNEXT, static_cast<WPARAM>(g_search.flags), Text(g_search.findText)));
+    if (g_search.matchStart == -1) {
+        g_search.matchHeld = false;
+        return false;
+    }
+    g_search.resume = g_search.matchStart + FindLength();
+    Sci(SCI_SETSEL, static_cast<WPARAM>(g_search.matchStart), g_search.resume);
+    return true;
+}
+
+void ReplaceSelection() {
+    if (!g_search.matchHeld) return;
+    LookUpCurrentControls();
+    // An empty replace text is an empty string, never a missing one.
+    Sci(SCI_REPLACESEL, 0, Text(g_search.replaceText));
+}
+
+void ReplaceAll() {
+    LookUpCurrentControls();
+    if (FindInWholeText()) {
+        g_statusLineHold = true;
+        Sci(SCI_SETSEARCHFLAGS, static_cast<WPARAM>(g_search.flags));
+        const long delta = static_cast<long>(g_search.replaceText.size()) - FindLength();
+        while (g_search.matchHeld) {
+            Sci(SCI_SETTARGETSTART, static_cast<WPARAM>(g_search.matchStart));
+            Sci(SCI_SETTARGETEND, static_cast<WPARAM>(g_search.resume));
+            Sci(SCI_REPLACETARGET, static_cast<WPARAM>(-1), Text(g_search.replaceText));
+            // Resuming after the inserted text keeps a replacement that holds the find text from looping.
+            g_search.resume += delta;
+            const long length = static_cast<long>(Sci(SCI_GETLENGTH));
+            if (g_search.resume >= length) break;
+            Sci(SCI_SETTARGETSTART, static_cast<WPARAM>(g_search.resume));
+            Sci(SCI_SETTARGETEND, static_cast<WPARAM>(length));
+            g_search.matchStart = static_cast<long>(Sci(SCI_SEARCHINTARGET, g_search.findText.size(), Text(g_search.findText)));
+            if (g_search.matchStart == -1) g_search.matchHeld = false;
+            else g_search.resume = g_search.matchStart + FindLength();
+        }
+        g_statusLineHold = false;
+    }
+    RefreshStatusLine();  // once, now that the caret is worth showing again
+}
+
+INT_PTR CALLBACK FindDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        g_findDialogOpen = true;
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam != 0) FindDlgOnButton(dialog, LOWORD(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        EndFindDialog(dialog);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void RunFindDialog() {
+    if (g_findDialogOpen) return;
+    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kIdFindDialog), nullptr, FindDlgProc, 0);
+}
+
+}  // namespace vp

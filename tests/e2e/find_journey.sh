@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Find and replace through the dialog, then F3 after it is closed.
+source "$(dirname "$0")/lib.sh" "$1"
+journey=find
+
+start_program
+xdotool mousemove 500 400 click 1
+type_text "k=X"; keys Return
+type_text "k=X"; keys Return
+type_text "k=X"
+
+keys ctrl+f
+wait_for 10 dialog_open || fail "no find dialog"
+type_text "X"; keys Tab
+type_text "Y"
+keys Tab Tab Tab Tab space   # Match Case, Find, Replace, Replace All
+want=$(printf 'k=Y\nk=Y\nk=Y')  # the probe output loses its carriage returns
+wait_for 10 test "$(probe editor-text)" = "$want" || fail "after Replace All: [$(probe editor-text)]"
+keys Escape
+wait_for 10 dialog_gone || fail "the dialog did not close"
+
+keys ctrl+f
+wait_for 10 dialog_open || fail "no find dialog the second time"
+type_text "k"; keys Return   # Find, from the top
+wait_for 10 test "$(probe selection)" = "0 1" || fail "Find selected $(probe selection)"
+keys Escape
+wait_for 10 dialog_gone || fail "the dialog did not close"
+xdotool mousemove 500 400 click 1   # back in the text; the click moves the caret, not the search
+keys F3
+wait_for 10 test "$(probe selection)" = "5 6" || fail "F3 selected $(probe selection)"
+
+keys alt+F4
+wait_for 10 dialog_open || fail "no question on exit"
+keys n
+expect_exit_code 0
+echo "find journey passed"
