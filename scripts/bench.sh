@@ -12,4 +12,4 @@ build/native/evaluate_bench
 source scripts/display.sh
 source scripts/wine-session.sh
 trap 'vp_stop_wine; vp_stop_display' EXIT
-(cd build/windows-x64 && wine files_bench.exe)
+(cd build/windows-x64 && wine replace_bench.exe && wine files_bench.exe)
