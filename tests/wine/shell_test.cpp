@@ -504,6 +504,9 @@ TEST_F(Shell, NewAsksOnlyAboutChangesAndCancelKeepsTheText) {
     EXPECT_EQ(vp::g_fileName, "");
 }
 
+int g_dialogsSeen = 0;
+VOID CALLBACK TrySecondDialogThenClose(HWND, UINT, UINT_PTR id, DWORD);
+
 // The real dialog from its template, run modeless so a test can drive its controls.
 class FindDialog : public Shell {
 protected:
@@ -587,6 +590,38 @@ TEST_F(FindDialog, ReplaceAllCases) {
         EXPECT_EQ(ControlText(editor_), c.want);
         EXPECT_FALSE(vp::g_statusLineHold);
     }
+}
+
+TEST_F(FindDialog, NextAfterEditingTheFieldSearchesTheNewTextFromTheOldPlace) {
+    SetText("ab cd ab cd");
+    Fields("ab", "");
+    Click(IDOK);
+    EXPECT_EQ(Selection(), Sel(0, 2));
+    Fields("cd", "");
+    Click(IDC_NEXT);
+    EXPECT_EQ(Selection(), Sel(3, 5));
+    Click(IDC_NEXT);
+    EXPECT_EQ(Selection(), Sel(9, 11));
+}
+
+// Closes the running find dialog from inside its own modal loop, after trying to open a second one.
+VOID CALLBACK TrySecondDialogThenClose(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND first = FindWindowA(nullptr, "Find ...");
+    vp::RunFindDialog();  // refused at once: one is open
+    int dialogs = 0;
+    for (HWND w = FindWindowA(nullptr, "Find ..."); w != nullptr; w = FindWindowExA(nullptr, w, nullptr, "Find ..."))
+        ++dialogs;
+    g_dialogsSeen = dialogs;
+    SendMessageA(first, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(first, IDCANCEL)));
+}
+
+TEST_F(Shell, FindOrReplaceRunsOneModalDialogAtATime) {
+    g_dialogsSeen = 0;
+    SetTimer(nullptr, 0, 50, TrySecondDialogThenClose);
+    Command(IDM_EDIT_FIND);  // returns when the dialog closes
+    EXPECT_EQ(g_dialogsSeen, 1);
+    EXPECT_FALSE(vp::g_findDialogOpen);
 }
 
 TEST_F(FindDialog, ReplaceActsOnTheHeldMatchOnly) {
