@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -54,7 +55,7 @@ double MedianMs(int runs, const std::function<void()>& body) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     if (LoadLibraryA(vp::kComponentLibrary) == nullptr) return 1;
     InitCommonControls();
     vp::g_instance = GetModuleHandleA(nullptr);
@@ -68,7 +69,10 @@ int main() {
     const int runs = 5;
     std::printf("%-6s %10s %10s %10s %12s %12s %10s %10s\n", "size", "open", "floor", "open/flr", "enter@end",
                 "enter@mid", "settext", "gettext");
-    for (size_t mb : {1, 10, 50}) {
+    std::vector<size_t> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+    if (sizes.empty()) sizes = {1, 10, 50};
+    for (size_t mb : sizes) {
         const std::string text = MakeInfText(mb * 1000 * 1000, static_cast<unsigned>(mb));
         const std::string path = std::string(temp) + "vp-bench-" + std::to_string(mb) + ".inf";
         HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -80,6 +84,7 @@ int main() {
         HWND list = vp::g_hwndSections;
 
         const double open = MedianMs(runs, [&] {
+            SendMessageA(list, LB_RESETCONTENT, 0, 0);  // as in the new window that Open makes
             vp::LookUpCurrentControls();
             vp::LoadFileIntoEditor(path);
             SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);

@@ -1,7 +1,9 @@
 // The current document's section list, and its console's line command.
 #include "sections.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Scintilla.h"
 #include "consoleline.h"
@@ -14,7 +16,33 @@ namespace {
 std::string g_sectionText;      // grown, never shrunk
 LRESULT g_lastTextPosition = -1;  // of the latest refresh, whichever document it was for
 
+// What each section list holds, so a refresh sends only what changed: filling
+// a list costs microseconds per entry even with redrawing off, and big INF
+// files have hundreds of thousands of entries.
+std::map<HWND, std::vector<SectionEntry>> g_listed;
+
+void UpdateList(HWND list, std::vector<SectionEntry> fresh) {
+    std::vector<SectionEntry>& old = g_listed[list];
+    if (static_cast<size_t>(SendMessageA(list, LB_GETCOUNT, 0, 0)) != old.size()) {
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        old.clear();
+    }
+    size_t same = 0;
+    while (same < old.size() && same < fresh.size() && old[same].text == fresh[same].text) ++same;
+    for (size_t i = 0; i < same; ++i)
+        if (old[i].position != fresh[i].position)
+            SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), fresh[i].position);
+    for (size_t i = old.size(); i-- > same;) SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+    for (size_t i = same; i < fresh.size(); ++i) {
+        const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fresh[i].text.c_str()));
+        SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index), fresh[i].position);
+    }
+    old = std::move(fresh);
+}
+
 }  // namespace
+
+void ForgetSectionList(HWND list) { g_listed.erase(list); }
 
 void RefreshSectionIndex() {
     LookUpCurrentControls();
@@ -28,13 +56,10 @@ void RefreshSectionIndex() {
     const LRESULT selected = SendMessageA(g_hwndSections, LB_GETCURSEL, 0, 0);
     // A list that redraws per entry fills at milliseconds an entry; batch it.
     SendMessageA(g_hwndSections, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(g_hwndSections, LB_RESETCONTENT, 0, 0);
-    if (length > 0) {
-        for (const SectionEntry& e : ScanSections(g_sectionText.data(), static_cast<size_t>(length))) {
-            const LRESULT index = SendMessageA(g_hwndSections, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
-            SendMessageA(g_hwndSections, LB_SETITEMDATA, static_cast<WPARAM>(index), e.position);
-        }
-    }
+    UpdateList(g_hwndSections, length > 0 ? ScanSections(g_sectionText.data(), static_cast<size_t>(length))
+                                          : std::vector<SectionEntry>());
+    // As after emptying the list: the remembered index is selected again if it still exists.
+    SendMessageA(g_hwndSections, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SendMessageA(g_hwndSections, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
     SendMessageA(g_hwndSections, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(g_hwndSections, nullptr, TRUE);

@@ -136,6 +136,7 @@ bool DocOnClose(HWND hwnd, WPARAM wParam) {
 }
 
 void DocOnDestroy(HWND hwnd) {
+    ForgetSectionList(GetDlgItem(hwnd, IDC_SECTIONS));
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(hwnd, IDC_SECTIONS), WM_GETFONT, 0, 0));
     if (font != nullptr) DeleteObject(font);
     SetDocumentFile(hwnd, nullptr);
