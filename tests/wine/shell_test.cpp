@@ -349,6 +349,17 @@ TEST_F(Shell, SectionsRefreshKeepTheSelectedIndexAndJump) {
     EXPECT_EQ(ListEntries(list).size(), 3u);
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(Saved(doc), 0);
+
+    // Only what changed is sent to the list; the end state is that of a fresh fill.
+    SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("[a]\r\n[x]\r\n[b]\r\n[c]"));
+    Command(IDM_EDIT_REFRESHSECTIONS);
+    EXPECT_EQ(ListEntries(list), (Entries{{"[a]", 0}, {"[x]", 5}, {"[b]", 10}, {"[c]", 15}}));
+    SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("\r\n[a]\r\n[x]\r\n[b]\r\n[c]"));
+    Command(IDM_EDIT_REFRESHSECTIONS);
+    EXPECT_EQ(ListEntries(list), (Entries{{"[a]", 2}, {"[x]", 7}, {"[b]", 12}, {"[c]", 17}}));
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("[stray]"));  // changed behind our back
+    Command(IDM_EDIT_REFRESHSECTIONS);
+    EXPECT_EQ(ListEntries(list), (Entries{{"[a]", 2}, {"[x]", 7}, {"[b]", 12}, {"[c]", 17}}));
 }
 
 // A fresh folder for file tests, removed with everything in it.
