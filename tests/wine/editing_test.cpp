@@ -8,6 +8,7 @@
 
 #include "Scintilla.h"
 #include "docsearch.h"
+#include "filebytes.h"
 #include "format.h"
 #include "quickeval.h"
 #include "panes.h"
@@ -111,22 +112,8 @@ protected:
         SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path_.c_str());
     }
-    std::string ReadAll() {
-        std::string bytes;
-        HANDLE h = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return "<missing>";
-        char buf[4096];
-        DWORD got = 0;
-        while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-        CloseHandle(h);
-        return bytes;
-    }
-    void WriteAll(const std::string& bytes) {
-        HANDLE h = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD put = 0;
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-        CloseHandle(h);
-    }
+    std::string ReadAll() { return vptest::ReadFileBytes(path_); }
+    void WriteAll(const std::string& bytes) { vptest::WriteFileBytes(path_, bytes); }
     static std::string Defaults() {
         unsigned char bytes[vp::kThemeRecordSize];
         vp::WriteThemeBytes(vp::DefaultTheme(), bytes);

@@ -10,6 +10,7 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
+#include "filebytes.h"
 #include "files.h"
 #include "findreplace.h"
 #include "panes.h"
@@ -392,23 +393,8 @@ private:
 };
 int TempFolder::counter_ = 0;
 
-std::string ReadFileBytes(const std::string& path) {
-    std::string bytes;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-    CloseHandle(h);
-    return bytes;
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD put = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-    CloseHandle(h);
-}
+using vptest::ReadFileBytes;
+using vptest::WriteFileBytes;
 
 std::string AllBytesWithMixedLineEnds() {
     std::string bytes = "[a]\r\nk=1\nj=2\rz\r\n";
