@@ -31,12 +31,23 @@ keys ctrl+s
 wait_for 10 grep -q 'new=2' "$work/sample.ini" || fail "the file was not saved: $(cat -A "$work/sample.ini")"
 [ "$(cat "$work/sample.ini")" = "$(printf '[Main]\r\nkey=1\r\n[Second]\r\nnew=2')" ] || fail "saved bytes differ: $(cat -A "$work/sample.ini")"
 
+# Save As: the dialog starts with the file's name; a name typed without extension gets ".ini".
+keys ctrl+alt+s
+wait_for 15 dialog_open || fail "no save dialog"
+keys ctrl+a
+type_text "Z:${work//\//\\}\\copy"
+keys Return
+wait_for 10 test -f "$work/copy.ini" || fail "Save As wrote no copy.ini: $(ls "$work")"
+cmp -s "$work/copy.ini" "$work/sample.ini" || fail "copy.ini differs from sample.ini"
+wait_for 10 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^copy.ini'" || fail "title after Save As: $(probe documents)"
+xdotool mousemove 500 400 click 1
+
 type_text "x"
 keys ctrl+F4
 wait_for 10 dialog_open || fail "no close question"
 keys Escape   # Cancel keeps the document
 wait_for 10 dialog_gone || fail "the question did not go away"
-wait_for 5 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "Cancel closed the document"
+wait_for 5 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^copy.ini'" || fail "Cancel closed the document"
 
 keys alt+F4
 wait_for 10 dialog_open || fail "no question on exit"
