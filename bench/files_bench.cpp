@@ -1,6 +1,6 @@
 // Open and the section refresh on big INF-like files, against the component's
 // own floors, in one run under Wine. Prints medians in milliseconds.
-#include "app.h"
+#include "benchframe.h"
 
 #include <commctrl.h>
 
@@ -36,34 +36,13 @@ std::string MakeInfText(size_t bytes, unsigned seed) {
     return text;
 }
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
 
-double MedianMs(int runs, const std::function<void()>& body) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        Pump();
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (LoadLibraryA(vp::kComponentLibrary) == nullptr) return 1;
-    InitCommonControls();
-    vp::g_instance = GetModuleHandleA(nullptr);
-    vp::RegisterWindowClasses(vp::g_instance);
-    HWND frame = CreateWindowExA(0, vp::kFrameClass, vp::kProductTitle, WS_OVERLAPPEDWINDOW, 0, 0, 1200, 900, nullptr,
-                                 nullptr, nullptr, nullptr);
-    ShowWindow(frame, SW_SHOWMAXIMIZED);
-    Pump();
+    HWND frame = vpbench::OpenFrame();
+    if (frame == nullptr) return 1;
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const int runs = 5;
@@ -83,7 +62,7 @@ int main(int argc, char** argv) {
         HWND editor = vp::g_hwndEditor;
         HWND list = vp::g_hwndSections;
 
-        const double open = MedianMs(runs, [&] {
+        const double open = vpbench::MedianMs(runs, [&] {
             SendMessageA(list, LB_RESETCONTENT, 0, 0);  // as in the new window that Open makes
             vp::LookUpCurrentControls();
             vp::LoadFileIntoEditor(path);
@@ -92,7 +71,7 @@ int main(int argc, char** argv) {
             vp::RefreshSectionIndex();
             vp::RefreshStatusLine();
         });
-        const double floor = MedianMs(runs, [&] {
+        const double floor = vpbench::MedianMs(runs, [&] {
             std::string bytes;
             vp::ReadWholeFile(path, bytes);
             SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
@@ -105,17 +84,17 @@ int main(int argc, char** argv) {
             SendMessageA(list, WM_SETREDRAW, TRUE, 0);
         });
         const auto enterAt = [&](LRESULT position) {
-            return MedianMs(runs, [&] {
+            return vpbench::MedianMs(runs, [&] {
                 SendMessageA(editor, SCI_GOTOPOS, static_cast<WPARAM>(position), 0);
                 SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);  // the editor notifies its document
             });
         };
         const double enterEnd = enterAt(static_cast<LRESULT>(text.size()));
         const double enterMid = enterAt(static_cast<LRESULT>(text.size() / 2));
-        const double settext = MedianMs(runs, [&] {
+        const double settext = vpbench::MedianMs(runs, [&] {
             SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
         });
-        const double gettext = MedianMs(runs, [&] {
+        const double gettext = vpbench::MedianMs(runs, [&] {
             const LRESULT n = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
             std::string copy(static_cast<size_t>(n) + 1, '\0');
             SendMessageA(editor, SCI_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&copy[0]));

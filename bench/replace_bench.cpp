@@ -1,7 +1,7 @@
 // Replace All on a 10 MB text with about 250k matches: ours, with the document
 // window handling every notification, against the bare loop of the same
 // component messages in a window whose parent ignores them. Prints medians.
-#include "app.h"
+#include "benchframe.h"
 
 #include <commctrl.h>
 
@@ -27,17 +27,6 @@ std::string MakeText(size_t bytes) {
     return text;
 }
 
-double MedianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& body) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 void BareReplaceAll(HWND editor, const std::string& find, const std::string& replace) {
     Sci_TextToFind range{};
@@ -63,13 +52,8 @@ void BareReplaceAll(HWND editor, const std::string& find, const std::string& rep
 }  // namespace
 
 int main() {
-    if (LoadLibraryA(vp::kComponentLibrary) == nullptr) return 1;
-    InitCommonControls();
-    vp::g_instance = GetModuleHandleA(nullptr);
-    vp::RegisterWindowClasses(vp::g_instance);
-    HWND frame = CreateWindowExA(0, vp::kFrameClass, vp::kProductTitle, WS_OVERLAPPEDWINDOW, 0, 0, 1200, 900, nullptr,
-                                 nullptr, nullptr, nullptr);
-    ShowWindow(frame, SW_SHOWMAXIMIZED);
+    HWND frame = vpbench::OpenFrame();
+    if (frame == nullptr) return 1;
     vp::LookUpCurrentControls();
     HWND ours = vp::g_hwndEditor;
     // The bare loop's editor: its parent is a static control, which ignores WM_NOTIFY.
@@ -85,8 +69,8 @@ int main() {
         };
     };
     const int runs = 3;
-    const double bareMs = MedianMs(runs, reset(bare), [&] { BareReplaceAll(bare, "KEY", "KEY4"); });
-    const double oursMs = MedianMs(runs, reset(ours), [&] {
+    const double bareMs = vpbench::MedianMs(runs, reset(bare), [&] { BareReplaceAll(bare, "KEY", "KEY4"); });
+    const double oursMs = vpbench::MedianMs(runs, reset(ours), [&] {
         vp::g_search.findText = "KEY";
         vp::g_search.replaceText = "KEY4";
         vp::g_search.flags = 0;

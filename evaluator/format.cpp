@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert.h"
 #include "cprintf.h"
 
 namespace vp {
@@ -33,11 +34,6 @@ bool IsDateKindChar(char c) {
     default:
         return false;
     }
-}
-
-std::string NonFiniteText(double x) {
-    if (std::isnan(x)) return "nan";
-    return x < 0 ? "-inf" : "inf";
 }
 
 // The picture's characters with quoting resolved: each is either a literal
@@ -151,7 +147,7 @@ void IncrementDigits(std::string& integer, std::string& fraction) {
 
 // The empty picture: at most 11 decimals, no leading zero before the separator.
 std::string GeneralForm(double x, const RegionalSettings& rs) {
-    if (!std::isfinite(x)) return NonFiniteText(x);
+    if (!std::isfinite(x)) return NumberText(x);
     std::string integer, fraction;
     SplitDecimal(ShortestDecimal(x), 0, 12, integer, fraction);
     const bool roundUp = fraction[11] >= '5';  // to nearest at 11 decimals
@@ -363,7 +359,7 @@ std::string FormatNumberPicture(double x, const std::vector<PictureChar>& pic, c
     if (!AnalyseNumberPicture(pic, a)) return std::string();
     if (a.percent) x *= 100;
     x = DivideByPowerOfTen(x, a.scale);
-    if (!std::isfinite(x)) return NonFiniteText(x);  // also when "%" overflows
+    if (!std::isfinite(x)) return NumberText(x);  // also when "%" overflows
     const NumberDigits d = PrepareNumber(x, a);
     return NumberWriter(a, d, rs).Write(pic);
 }
@@ -478,7 +474,7 @@ std::vector<DateToken> TokeniseDate(const std::vector<PictureChar>& pic, size_t 
 
 std::string FormatDatePicture(double x, const std::vector<PictureChar>& pic, size_t kindAt, const RegionalSettings& rs,
                               int depth) {
-    if (!std::isfinite(x)) return NonFiniteText(x);
+    if (!std::isfinite(x)) return NumberText(x);
     const DateParts p = SplitSerial(x);
     const std::vector<DateToken> tokens = TokeniseDate(pic, kindAt);
     bool twelveHour = false;
