@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const int runs = 5;
-    std::printf("%-6s %10s %10s %10s %12s %12s %10s %10s\n", "size", "open", "floor", "open/flr", "enter@end",
-                "enter@mid", "settext", "gettext");
+    std::printf("%-6s %10s %10s %9s %10s %10s %10s %10s %9s %9s\n", "size", "open", "floor", "open/flr", "enter@end",
+                "enter@mid", "key@end", "key@mid", "settext", "gettext");
     std::vector<size_t> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
     if (sizes.empty()) sizes = {1, 10, 50};
@@ -83,14 +83,29 @@ int main(int argc, char** argv) {
             }
             SendMessageA(list, WM_SETREDRAW, TRUE, 0);
         });
-        const auto enterAt = [&](LRESULT position) {
+        // The refresh after an Enter alone (the line end goes in without a notification),
+        // and the whole typed Enter: the component's own work, the status line and the refresh.
+        const auto refreshAfterEnterAt = [&](LRESULT position) {
+            return vpbench::MedianMs(
+                runs,
+                [&] {
+                    SendMessageA(editor, SCI_GOTOPOS, static_cast<WPARAM>(position), 0);
+                    SendMessageA(editor, SCI_INSERTTEXT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>("\r\n"));
+                },
+                [&] { vp::RefreshSectionIndex(); });
+        };
+        const auto keyAt = [&](LRESULT position) {
             return vpbench::MedianMs(runs, [&] {
                 SendMessageA(editor, SCI_GOTOPOS, static_cast<WPARAM>(position), 0);
                 SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);  // the editor notifies its document
             });
         };
-        const double enterEnd = enterAt(static_cast<LRESULT>(text.size()));
-        const double enterMid = enterAt(static_cast<LRESULT>(text.size() / 2));
+        const LRESULT end = static_cast<LRESULT>(text.size());
+        const LRESULT middle = static_cast<LRESULT>(text.size() / 2);
+        const double enterEnd = refreshAfterEnterAt(end);
+        const double enterMid = refreshAfterEnterAt(middle);
+        const double keyEnd = keyAt(end);
+        const double keyMid = keyAt(middle);
         const double settext = vpbench::MedianMs(runs, [&] {
             SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
         });
@@ -101,8 +116,8 @@ int main(int argc, char** argv) {
             std::string plain(copy);
             if (plain.size() == 1) std::puts("");
         });
-        std::printf("%3zu MB %10.1f %10.1f %10.2f %12.1f %12.1f %10.1f %10.1f\n", mb, open, floor, open / floor,
-                    enterEnd, enterMid, settext, gettext);
+        std::printf("%3zu MB %10.1f %10.1f %9.2f %10.1f %10.1f %10.1f %10.1f %9.1f %9.1f\n", mb, open, floor,
+                    open / floor, enterEnd, enterMid, keyEnd, keyMid, settext, gettext);
         std::fflush(stdout);
         DeleteFileA(path.c_str());
     }

@@ -1,6 +1,7 @@
 // The console's answers and the section scan, on plain texts.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,39 @@ TEST(SectionScan, EntriesAreCutAt101Characters) {
     EXPECT_EQ(entries[0].first, "[" + std::string(100, 'n'));
     EXPECT_EQ(Scan("[" + std::string(99, 'n') + "]")[0].first.size(), 101u);
     EXPECT_EQ(Scan("[" + std::string(100, 'n') + "]")[0].first, "[" + std::string(100, 'n'));
+}
+
+// The scan as a plain byte loop, to hold the block-wise scan to.
+Entries ScanByteByByte(const std::string& text) {
+    Entries out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ';') {
+            while (i + 1 < text.size() && text[++i] != '\r' && text[i] != '\n') {}
+        } else if (text[i] == '[') {
+            std::string entry = "[";
+            const int position = static_cast<int>(i);
+            while (++i < text.size()) {
+                if (entry.size() < 101) entry += text[i];
+                if (text[i] == ']') break;
+            }
+            out.emplace_back(entry, position);
+        }
+    }
+    return out;
+}
+
+TEST(SectionScan, BlockScanAgreesWithByteLoopAtEveryAlignment) {
+    // Few distinct bytes, so the ones that matter fall on every place in a 16-byte block.
+    const char alphabet[] = {'[', ']', ';', '\r', '\n', 'a', 'b', 'c', 'd', 'e', 'f', '\0', '\xe9', ' '};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(rng() % 300, ' ');
+        for (char& c : text) c = alphabet[rng() % sizeof alphabet];
+        SCOPED_TRACE(round);
+        ASSERT_EQ(Scan(text), ScanByteByByte(text));
+    }
+    const std::string longHeader = "x;\n[" + std::string(500, 'h') + "]" + std::string(37, 'y') + "[z]";
+    EXPECT_EQ(Scan(longHeader), ScanByteByByte(longHeader));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "findreplace.h"
 #include "panes.h"
 #include "resource.h"
+#include "sectionscan.h"
 #include "status.h"
 #include "theme.h"
 
@@ -361,6 +364,49 @@ TEST_F(Shell, SectionsRefreshKeepTheSelectedIndexAndJump) {
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("[stray]"));  // changed behind our back
     Command(IDM_EDIT_REFRESHSECTIONS);
     EXPECT_EQ(ListEntries(list), (Entries{{"[a]", 2}, {"[x]", 7}, {"[b]", 12}, {"[c]", 17}}));
+}
+
+TEST_F(Shell, SectionListEndsAsAFreshFillThroughRandomEdits) {
+    // Edits that make, break, join and comment out headers anywhere in the text,
+    // with item data read now and then, so that positions still owed to the list
+    // are carried through entries being inserted and deleted around them.
+    HWND doc = vp::g_hwndCurrentDocument;
+    HWND editor = GetDlgItem(doc, IDC_EDITOR);
+    HWND list = GetDlgItem(doc, IDC_SECTIONS);
+    std::string start;
+    for (int i = 0; i < 12; ++i) start += "[s" + std::to_string(i) + "]\r\nk=[v]\r\n;c [no]\n";
+    SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(start.c_str()));
+    Command(IDM_EDIT_REFRESHSECTIONS);
+    const char* const pieces[] = {"[", "]", ";", "\r\n", "\n", "\r", "x", "[h]", "\r\n[n]\r\n"};
+    std::mt19937 rng(11);
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const LRESULT length = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
+        if (rng() % 3 == 0 && length > 0) {
+            const LRESULT at = static_cast<LRESULT>(rng() % static_cast<unsigned>(length));
+            const LRESULT span = std::min<LRESULT>(1 + rng() % 4, length - at);
+            SendMessageA(editor, SCI_DELETERANGE, static_cast<WPARAM>(at), span);
+        } else {
+            const WPARAM at = rng() % static_cast<unsigned>(length + 1);
+            SendMessageA(editor, SCI_INSERTTEXT, at, reinterpret_cast<LPARAM>(pieces[rng() % 9]));
+        }
+        const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+        const LRESULT selected = static_cast<LRESULT>(rng() % static_cast<unsigned>(count + 1)) - 1;
+        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+        Command(IDM_EDIT_REFRESHSECTIONS);
+
+        const std::string text = ControlText(editor);
+        std::vector<std::pair<std::string, LRESULT>> want;
+        for (const vp::SectionEntry& e : vp::ScanSections(text.data(), text.size())) want.emplace_back(e.text, e.position);
+        ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(want.size()));
+        EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0),
+                  selected >= 0 && selected < static_cast<LRESULT>(want.size()) ? selected : LB_ERR);
+        if (rng() % 4 == 0) ASSERT_EQ(ListEntries(list), want);
+    }
+    const std::string text = ControlText(editor);
+    std::vector<std::pair<std::string, LRESULT>> want;
+    for (const vp::SectionEntry& e : vp::ScanSections(text.data(), text.size())) want.emplace_back(e.text, e.position);
+    EXPECT_EQ(ListEntries(list), want);
 }
 
 // A fresh folder for file tests, removed with everything in it.
