@@ -47,8 +47,10 @@ ThemeRecord DefaultTheme() {
 }
 
 void ReadThemeBytes(const unsigned char* bytes, size_t size, ThemeRecord& current) {
-    WriteLE32(current.raw + 272, 0);  // only a whole record read from the file is valid
     std::memcpy(current.raw, bytes, size < kThemeRecordSize ? size : kThemeRecordSize);
+    // Only a whole record read from the file is valid: a file cut inside the flag
+    // itself must not leave a non-zero part of it behind.
+    if (size < kThemeRecordSize) WriteLE32(current.raw + 272, 0);
     Decode(current);
 }
 

@@ -38,9 +38,12 @@ TEST(ThemeRecord, ReadsWholeShortAndDamagedFiles) {
     EXPECT_EQ(read.blocks[1].foreground, 0x123456u);
     EXPECT_EQ(read.blocks[3].font, "Lucida Console");
 
-    vp::ThemeRecord partial = read;  // a short file leaves the record invalid
-    vp::ReadThemeBytes(bytes, 100, partial);
-    EXPECT_EQ(partial.valid, 0u);
+    for (size_t size : {size_t{0}, size_t{100}, size_t{272}, size_t{273}, size_t{275}}) {
+        SCOPED_TRACE(size);
+        vp::ThemeRecord partial = read;  // a short file leaves the record invalid, even one cut inside the flag
+        vp::ReadThemeBytes(bytes, size, partial);
+        EXPECT_EQ(partial.valid, 0u);
+    }
 
     std::memset(bytes, 'A', 50);  // a font field without a zero byte stops inside the field
     vp::ReadThemeBytes(bytes, sizeof bytes, read);
