@@ -38,6 +38,9 @@ void RefreshTabs();
 // Gives the document its own copy of `name` (null: no file), releasing the old one.
 void SetDocumentFile(HWND document, const char* name);
 
+// What Open does once a file is chosen: a new document window holding the file.
+void OpenFileInNewDocument(const std::string& path);
+
 // The Save steps for `document`, whose controls are the shared handles: to its
 // own file, or to one asked for. Only a save that happened marks it saved.
 bool SaveDocument(HWND document);

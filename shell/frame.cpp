@@ -44,6 +44,13 @@ void NewDocument() {
 
 void OpenDocument() {
     if (!ShowOpenDialog(g_hwndFrame)) return;
+    OpenFileInNewDocument(g_fileName);
+}
+
+}  // namespace
+
+void OpenFileInNewDocument(const std::string& path) {
+    g_fileName = path;
     SendMessageA(g_hwndFrame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
     LookUpCurrentControls();
     HWND document = g_hwndCurrentDocument;
@@ -57,6 +64,8 @@ void OpenDocument() {
     RefreshStatusLine();
     RefreshTabs();
 }
+
+namespace {
 
 void Explore(const std::string& folder) {
     ShellExecuteA(g_hwndFrame, "Explore", folder.c_str(), "", "", SW_SHOWNORMAL);
