@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Fuzzes the portable core with libFuzzer under ASan and UBSan.
-#   bash scripts/fuzz.sh TARGET [SECONDS]    TARGET: evaluate or format
-# The corpus grows in build/fuzz/TARGET-corpus; crashes land in build/fuzz.
+# Fuzzes a piece of the portable core with libFuzzer under ASan and UBSan.
+#   bash scripts/fuzz.sh TARGET [SECONDS]
+#   TARGET: evaluate, format, convert, sections or theme
+# The working corpus starts from the unit tests' case tables and the kept corpus
+# (tests/fuzz/corpus/TARGET, replayed by the test command); inputs that reach new
+# code are merged back into the kept corpus. Crashes land in build/fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:?usage: fuzz.sh evaluate|format [seconds]}
+target=${1:?usage: fuzz.sh evaluate|format|convert|sections|theme [seconds]}
 seconds=${2:-60}
+case $target in evaluate|format|convert|sections|theme) ;; *) echo "unknown target: $target" >&2; exit 2;; esac
 bash scripts/setup.sh
+root=$PWD
 out=build/fuzz
-mkdir -p "$out/$target-corpus"
+kept=tests/fuzz/corpus/$target
+mkdir -p "$out/$target-corpus" "$kept"
+python3 scripts/fuzz-seeds.py "$target" "$out/$target-seeds"
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -Ievaluator tests/fuzz/"$target"_fuzz.cpp evaluator/*.cpp -o "$out/$target-fuzz"
+  -Ievaluator -Iediting tests/fuzz/"$target"_fuzz.cpp evaluator/*.cpp \
+  editing/theme.cpp editing/statustext.cpp editing/sectionscan.cpp editing/consoleline.cpp editing/paths.cpp \
+  -o "$out/$target-fuzz"
 cd "$out"
-./"$target-fuzz" -max_total_time="$seconds" -max_len=2048 -artifact_prefix=./ "$target-corpus"
+TIMEFORMAT="cpu time of the run: %U s user + %S s system, %R s wall"
+time ./"$target-fuzz" -max_total_time="$seconds" -max_len=2048 -artifact_prefix=./ -print_final_stats=1 \
+  "$target-corpus" "$target-seeds" "$root/$kept"
+./"$target-fuzz" -merge=1 "$root/$kept" "$target-corpus" "$target-seeds" 2>&1 | tail -n 2

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 preset=${1:-windows}
-zip=${2:-$root/build/VostraPellam-0.4-win32.zip}
+zip=$(realpath -m "${2:-build/VostraPellam-0.4-win32.zip}")
 bash scripts/setup.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target VostraPellam SciLexer vpcalc
@@ -17,6 +17,9 @@ trap 'rm -rf "$stage"' EXIT
 dir=$stage/VostraPellam-0.4
 mkdir -p "$dir/licences"
 cp "build/$preset/VostraPellam.exe" "build/$preset/SciLexer.dll" "build/$preset/vpcalc.exe" "$dir/"
+# The static runtime libraries bring their debug sections along; users need none.
+case $preset in windows) strip=i686-w64-mingw32-strip ;; *) strip=x86_64-w64-mingw32-strip ;; esac
+"$strip" --strip-debug "$dir/VostraPellam.exe" "$dir/SciLexer.dll" "$dir/vpcalc.exe"
 cp docs/USER-GUIDE.txt "$dir/USER-GUIDE.txt"
 cp LICENSE.txt "$dir/licences/VostraPellam-LICENSE.txt"
 cp "$component/scintilla/License.txt" "$dir/licences/Scintilla-License.txt"

@@ -11,6 +11,10 @@ for preset in native native-asan windows windows-x64; do
   cmake --build --preset "$preset"
 done
 
+# The portable package, and one of the same layout from the 64-bit build for its test.
+bash scripts/package.sh windows build/VostraPellam-0.4-win32.zip
+bash scripts/package.sh windows-x64 build/windows-x64/VostraPellam-0.4-win64.zip
+
 bash scripts/wine-prefix.sh
 source scripts/display.sh
 source scripts/wine-session.sh
