@@ -148,6 +148,14 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             FrameOnCommand(LOWORD(wParam));
         }
         break;
+    case WM_NOTIFY:
+        // The tab strip is the frame's child, so its clicks arrive here; the
+        // current document is the one that knows how to follow them.
+        if (reinterpret_cast<const NMHDR*>(lParam)->hwndFrom == g_hwndTabs) {
+            if (HWND current = reinterpret_cast<HWND>(SendMessageA(MdiClient(), WM_MDIGETACTIVE, 0, 0)))
+                SendMessageA(current, WM_NOTIFY, wParam, lParam);
+        }
+        break;
     case WM_CLOSE:
         return FrameOnClose(hwnd);
     case WM_DESTROY:

@@ -161,9 +161,13 @@ TEST_F(Shell, TabsPutTheCurrentDocumentRightmostAndClicksActivate) {
     Command(IDM_FILE_NEWWINDOW);
     Command(IDM_FILE_NEWWINDOW);
     EXPECT_EQ(TabLabels(), (std::vector<std::string>{"Untitled1", "Untitled2", "Untitled3"}));
-    SendMessageA(vp::g_hwndTabs, TCM_SETCURSEL, 0, 0);
-    NMHDR click{vp::g_hwndTabs, 0, static_cast<UINT>(TCN_SELCHANGE)};
-    SendMessageA(GetParent(vp::g_hwndTabs), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+    // A click as the mouse makes it: the tab strip tells the window it was
+    // created in (the frame), wherever it has been moved to since.
+    RECT tab{};
+    SendMessageA(vp::g_hwndTabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
+    const LPARAM middle = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    SendMessageA(vp::g_hwndTabs, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    SendMessageA(vp::g_hwndTabs, WM_LBUTTONUP, 0, middle);
     Pump();
     EXPECT_EQ(Title(vp::g_hwndCurrentDocument), "Untitled1");
     EXPECT_EQ(TabLabels().back(), "Untitled3");  // activation alone does not reorder
