@@ -10,13 +10,24 @@
 //   vpprobe selection         print the current editor's selection start and end
 //   vpprobe focus             print the class, id and parent title of the window with the keyboard focus
 //   vpprobe sections          print the current document's section list, one entry per line
+//   vpprobe sections-data     the same with each entry's item data after a tab
+//   vpprobe section-point N   print the screen point in the middle of section entry N
+//   vpprobe tabs              print the tab strip's labels, left to right
+//   vpprobe tab-point N       print the screen point in the middle of tab N
+//   vpprobe dialog-point ID   print the screen point in the middle of control ID of the open dialog
 // Windows are found by class: a maximized document adds its name to the frame's title.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "Scintilla.h"
+#include "resource.h"
 
 namespace {
 
@@ -55,8 +66,121 @@ BOOL CALLBACK PrintDocument(HWND hwnd, LPARAM) {
 
 HWND CurrentDocument() {
     HWND frame = FindTopLevel(kFrameClass);
-    HWND client = frame != nullptr ? GetDlgItem(frame, 3244) : nullptr;
+    HWND client = frame != nullptr ? GetDlgItem(frame, IDC_MDICLIENT) : nullptr;
     return client != nullptr ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+}
+
+HWND CurrentSectionList() {
+    HWND document = CurrentDocument();
+    return document != nullptr ? GetDlgItem(document, IDC_SECTIONS) : nullptr;
+}
+
+BOOL CALLBACK FindTabStrip(HWND hwnd, LPARAM found) {
+    char cls[64] = {};
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (lstrcmpiA(cls, WC_TABCONTROLA) != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+}
+
+// Searched by the class name it reports: the program registers the common
+// controls under its manifest's versioned class names, which a lookup by name
+// from this process does not see.
+HWND TabStrip() {
+    HWND frame = FindTopLevel(kFrameClass);
+    HWND tabs = nullptr;
+    if (frame != nullptr) EnumChildWindows(frame, FindTabStrip, reinterpret_cast<LPARAM>(&tabs));
+    return tabs;
+}
+
+// Common control messages carry pointers that are not carried across processes:
+// the block they point to is made in the program's own memory and read back.
+class RemoteBlock {
+public:
+    RemoteBlock(HWND owner, size_t size) : size_(size) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(owner, &pid);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (process_ != nullptr)
+            remote_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+    ~RemoteBlock() {
+        if (remote_ != nullptr) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+        if (process_ != nullptr) CloseHandle(process_);
+    }
+    bool ok() const { return remote_ != nullptr; }
+    char* remote() const { return remote_; }
+    void Write(size_t offset, const void* data, size_t size) {
+        WriteProcessMemory(process_, remote_ + offset, data, size, nullptr);
+    }
+    void Read(size_t offset, void* data, size_t size) const {
+        ReadProcessMemory(process_, remote_ + offset, data, size, nullptr);
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    char* remote_ = nullptr;
+    size_t size_;
+};
+
+void PrintPoint(HWND hwnd, RECT r) {
+    POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    MapWindowPoints(hwnd, nullptr, &middle, 1);
+    std::printf("%ld %ld\n", static_cast<long>(middle.x), static_cast<long>(middle.y));
+}
+
+int PrintTabs() {
+    HWND tabs = TabStrip();
+    if (tabs == nullptr) return 1;
+    const LRESULT n = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+    RemoteBlock block(tabs, sizeof(TCITEMA) + 256);
+    if (!block.ok()) return 1;
+    for (LRESULT i = 0; i < n; ++i) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = block.remote() + sizeof(TCITEMA);
+        item.cchTextMax = 256;
+        block.Write(0, &item, sizeof item);
+        SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(block.remote()));
+        char text[257] = {};
+        block.Read(0, &item, sizeof item);
+        block.Read(static_cast<size_t>(item.pszText - block.remote()), text, 256);
+        std::puts(text);
+    }
+    return 0;
+}
+
+int PrintTabPoint(int index) {
+    HWND tabs = TabStrip();
+    if (tabs == nullptr) return 1;
+    RemoteBlock block(tabs, sizeof(RECT));
+    if (!block.ok()) return 1;
+    if (!SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(block.remote())))
+        return 1;
+    RECT r;
+    block.Read(0, &r, sizeof r);
+    PrintPoint(tabs, r);
+    return 0;
+}
+
+int PrintSectionPoint(int index) {
+    HWND list = CurrentSectionList();
+    if (list == nullptr || index >= SendMessageA(list, LB_GETCOUNT, 0, 0)) return 1;
+    const LRESULT top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+    const LRESULT height = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+    RECT r{0, static_cast<LONG>((index - top) * height), 40, static_cast<LONG>((index - top + 1) * height)};
+    PrintPoint(list, r);
+    return 0;
+}
+
+int PrintDialogPoint(int id) {
+    HWND dialog = FindTopLevel("#32770");
+    HWND control = dialog != nullptr ? GetDlgItem(dialog, id) : nullptr;
+    if (control == nullptr) return 1;
+    RECT r;
+    GetClientRect(control, &r);
+    PrintPoint(control, r);
+    return 0;
 }
 
 int PrintControlText(int id) {
@@ -87,9 +211,8 @@ int PrintFocus() {
     return 0;
 }
 
-int PrintSections() {
-    HWND document = CurrentDocument();
-    HWND list = document != nullptr ? GetDlgItem(document, 1004) : nullptr;
+int PrintSections(bool withData) {
+    HWND list = CurrentSectionList();
     if (list == nullptr) return 1;
     const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) {
@@ -98,7 +221,10 @@ int PrintSections() {
         SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
         char text[512] = {};
         WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-        std::puts(text);
+        if (withData)
+            std::printf("%s\t%ld\n", text, static_cast<long>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+        else
+            std::puts(text);
     }
     return 0;
 }
@@ -126,21 +252,28 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "documents") == 0) {
         HWND frame = FindTopLevel(kFrameClass);
         if (frame == nullptr) return 1;
-        EnumChildWindows(GetDlgItem(frame, 3244), PrintDocument, 0);
+        EnumChildWindows(GetDlgItem(frame, IDC_MDICLIENT), PrintDocument, 0);
         return 0;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "editor-text") == 0) return PrintControlText(1001);
-    if (argc >= 2 && std::strcmp(argv[1], "console-text") == 0) return PrintControlText(1003);
-    if (argc >= 2 && std::strcmp(argv[1], "sections") == 0) return PrintSections();
+    if (argc >= 2 && std::strcmp(argv[1], "editor-text") == 0) return PrintControlText(IDC_EDITOR);
+    if (argc >= 2 && std::strcmp(argv[1], "console-text") == 0) return PrintControlText(IDC_CONSOLE);
+    if (argc >= 2 && std::strcmp(argv[1], "sections") == 0) return PrintSections(false);
+    if (argc >= 2 && std::strcmp(argv[1], "sections-data") == 0) return PrintSections(true);
+    if (argc >= 3 && std::strcmp(argv[1], "section-point") == 0) return PrintSectionPoint(std::atoi(argv[2]));
+    if (argc >= 2 && std::strcmp(argv[1], "tabs") == 0) return PrintTabs();
+    if (argc >= 3 && std::strcmp(argv[1], "tab-point") == 0) return PrintTabPoint(std::atoi(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "dialog-point") == 0) return PrintDialogPoint(std::atoi(argv[2]));
     if (argc >= 2 && std::strcmp(argv[1], "focus") == 0) return PrintFocus();
     if (argc >= 2 && std::strcmp(argv[1], "selection") == 0) {
         HWND document = CurrentDocument();
-        HWND editor = document != nullptr ? GetDlgItem(document, 1001) : nullptr;
+        HWND editor = document != nullptr ? GetDlgItem(document, IDC_EDITOR) : nullptr;
         if (editor == nullptr) return 1;
-        std::printf("%ld %ld\n", static_cast<long>(SendMessageA(editor, 2143, 0, 0)),  // SCI_GETSELECTIONSTART
-                    static_cast<long>(SendMessageA(editor, 2145, 0, 0)));             // SCI_GETSELECTIONEND
+        std::printf("%ld %ld\n", static_cast<long>(SendMessageA(editor, SCI_GETSELECTIONSTART, 0, 0)),
+                    static_cast<long>(SendMessageA(editor, SCI_GETSELECTIONEND, 0, 0)));
         return 0;
     }
-    std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS\n");
+    std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS | maximized CLASS | documents |\n"
+                         "  editor-text | console-text | selection | focus | sections | sections-data |\n"
+                         "  section-point N | tabs | tab-point N | dialog-point ID\n");
     return 2;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Console answer, Open through the dialog, edit and save, close question.
+# Console answer, Open through the dialog, edit and save, Save As, reopen, close question.
 source "$(dirname "$0")/lib.sh" "$1"
 journey=files
 work=$(mktemp -d)
@@ -42,12 +42,21 @@ cmp -s "$work/copy.ini" "$work/sample.ini" || fail "copy.ini differs from sample
 wait_for 10 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^copy.ini'" || fail "title after Save As: $(probe documents)"
 xdotool mousemove 500 400 click 1
 
+# Reopened, the saved file shows exactly what was written.
+keys ctrl+o
+wait_for 15 dialog_open || fail "no open dialog for the reopen"
+type_text "$winpath"
+keys Return
+wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "no document for the reopened file: $(probe documents)"
+[ "$(probe editor-text)" = "$(tr -d '\r' < "$work/sample.ini")" ] || fail "reopened text: [$(probe editor-text)]"
+xdotool mousemove 500 400 click 1
+
 type_text "x"
 keys ctrl+F4
 wait_for 10 dialog_open || fail "no close question"
 keys Escape   # Cancel keeps the document
 wait_for 10 dialog_gone || fail "the question did not go away"
-wait_for 5 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^copy.ini'" || fail "Cancel closed the document"
+wait_for 5 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "Cancel closed the document"
 
 keys alt+F4
 wait_for 10 dialog_open || fail "no question on exit"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Find and replace through the dialog, then F3 after it is closed.
+# Find and replace through the dialog, F3 after it is closed, Next and Replace.
 source "$(dirname "$0")/lib.sh" "$1"
 journey=find
 
@@ -28,6 +28,29 @@ wait_for 10 dialog_gone || fail "the dialog did not close"
 xdotool mousemove 500 400 click 1   # back in the text; the click moves the caret, not the search
 keys F3
 wait_for 10 test "$(probe selection)" = "5 6" || fail "F3 selected $(probe selection)"
+
+# Next and Replace, clicked with the mouse.
+click_control() {
+  local x y
+  read -r x y <<<"$(probe dialog-point "$1")" || fail "no control $1 in the dialog"
+  xdotool mousemove "$x" "$y" click 1
+}
+keys ctrl+f
+wait_for 10 dialog_open || fail "no find dialog the third time"
+type_text "k"; keys Return
+wait_for 10 test "$(probe selection)" = "0 1" || fail "Find selected $(probe selection)"
+click_control 2501   # Next
+wait_for 10 test "$(probe selection)" = "5 6" || fail "Next selected $(probe selection)"
+click_control 2002   # the ReplaceText field
+type_text "Q"
+click_control 2010   # Replace: the held match only; the caret ends after the replacement
+want=$(printf 'k=Y\nQ=Y\nk=Y')
+wait_for 10 test "$(probe editor-text)" = "$want" || fail "after Replace: [$(probe editor-text)]"
+wait_for 10 test "$(probe selection)" = "6 6" || fail "after Replace the selection is $(probe selection)"
+click_control 2501   # Next goes on from the old match's end
+wait_for 10 test "$(probe selection)" = "10 11" || fail "Next after Replace selected $(probe selection)"
+keys Escape
+wait_for 10 dialog_gone || fail "the dialog did not close the third time"
 
 keys alt+F4
 wait_for 10 dialog_open || fail "no question on exit"

@@ -2,7 +2,7 @@
 # Wine prefix and drive it with real key strokes on the virtual display.
 set -euo pipefail
 bin=$1
-shots=${VP_E2E_SHOTS:-$bin/e2e-shots}
+shots=$(realpath -m "${VP_E2E_SHOTS:-$bin/e2e-shots}")
 mkdir -p "$shots"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 cd "$bin"
