@@ -15,6 +15,7 @@
 //   vpprobe tabs              print the tab strip's labels, left to right
 //   vpprobe tab-point N       print the screen point in the middle of tab N
 //   vpprobe dialog-point ID   print the screen point in the middle of control ID of the open dialog
+//   vpprobe dialog-text ID    print the text of control ID of the open dialog (searched at any depth)
 // Windows are found by class: a maximized document adds its name to the frame's title.
 #include <windows.h>
 
@@ -173,6 +174,31 @@ int PrintSectionPoint(int index) {
     return 0;
 }
 
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK FindControl(HWND hwnd, LPARAM search) {
+    ControlSearch* s = reinterpret_cast<ControlSearch*>(search);
+    if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
+    s->found = hwnd;
+    return FALSE;
+}
+
+// The file dialogs keep their name field in a child dialog, so any depth counts.
+int PrintDialogText(int id) {
+    HWND dialog = FindTopLevel("#32770");
+    if (dialog == nullptr) return 1;
+    ControlSearch search{id, nullptr};
+    EnumChildWindows(dialog, FindControl, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) return 1;
+    char text[1024] = {};
+    SendMessageA(search.found, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    std::puts(text);
+    return 0;
+}
+
 int PrintDialogPoint(int id) {
     HWND dialog = FindTopLevel("#32770");
     HWND control = dialog != nullptr ? GetDlgItem(dialog, id) : nullptr;
@@ -263,6 +289,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "tabs") == 0) return PrintTabs();
     if (argc >= 3 && std::strcmp(argv[1], "tab-point") == 0) return PrintTabPoint(std::atoi(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "dialog-point") == 0) return PrintDialogPoint(std::atoi(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "dialog-text") == 0) return PrintDialogText(std::atoi(argv[2]));
     if (argc >= 2 && std::strcmp(argv[1], "focus") == 0) return PrintFocus();
     if (argc >= 2 && std::strcmp(argv[1], "selection") == 0) {
         HWND document = CurrentDocument();
@@ -274,6 +301,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS | maximized CLASS | documents |\n"
                          "  editor-text | console-text | selection | focus | sections | sections-data |\n"
-                         "  section-point N | tabs | tab-point N | dialog-point ID\n");
+                         "  section-point N | tabs | tab-point N | dialog-point ID | dialog-text ID\n");
     return 2;
 }

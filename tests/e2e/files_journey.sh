@@ -34,6 +34,10 @@ wait_for 10 grep -q 'new=2' "$work/sample.ini" || fail "the file was not saved: 
 # Save As: the dialog starts with the file's name; a name typed without extension gets ".ini".
 keys ctrl+alt+s
 wait_for 15 dialog_open || fail "no save dialog"
+# The name field (1148 in the explorer-style dialog, 1152 in the older one) holds the document's file.
+wait_for 10 sh -c "wine vpprobe.exe dialog-text 1148 2>/dev/null | grep -q 'sample.ini' ||
+                   wine vpprobe.exe dialog-text 1152 2>/dev/null | grep -q 'sample.ini'" ||
+  fail "the save dialog did not start with the file's name: [$(probe dialog-text 1148)] [$(probe dialog-text 1152)]"
 keys ctrl+a
 type_text "Z:${work//\//\\}\\copy"
 keys Return
