@@ -13,6 +13,7 @@
 #include "Scintilla.h"
 #include "doccontrols.h"
 #include "filebytes.h"
+#include "pump.h"
 #include "files.h"
 #include "findreplace.h"
 #include "panes.h"
@@ -23,13 +24,7 @@
 
 namespace {
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using vptest::Pump;
 
 // Answers the next message boxes with the given buttons and records what they said.
 struct MessageBoxAnswers {

@@ -15,17 +15,12 @@
 #include "Scintilla.h"
 #include "doccontrols.h"
 #include "filebytes.h"
+#include "pump.h"
 #include "resource.h"
 
 namespace {
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using vptest::Pump;
 
 BOOL CALLBACK CountChild(HWND, LPARAM count) {
     ++*reinterpret_cast<DWORD*>(count);
