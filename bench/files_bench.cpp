@@ -77,9 +77,13 @@ int main(int argc, char** argv) {
             SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
             SendMessageA(list, WM_SETREDRAW, FALSE, 0);
             SendMessageA(list, LB_RESETCONTENT, 0, 0);
-            for (const vp::SectionEntry& e : vp::ScanSections(bytes.data(), bytes.size())) {
-                const LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
-                SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), e.position);
+            // The scan the program uses, so the floor holds only the list's own cost.
+            std::vector<vp::SectionSpan> spans;
+            vp::ScanSectionSpans(bytes.data(), bytes.size(), spans);
+            for (const vp::SectionSpan& s : spans) {
+                const std::string entry = bytes.substr(static_cast<size_t>(s.position), static_cast<size_t>(s.length));
+                const LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+                SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), s.position);
             }
             SendMessageA(list, WM_SETREDRAW, TRUE, 0);
         });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "consoleline.h"
+#include "sectionreference.h"
 #include "sectionscan.h"
 
 namespace {
@@ -72,22 +73,11 @@ TEST(SectionScan, EntriesAreCutAt101Characters) {
     EXPECT_EQ(Scan("[" + std::string(100, 'n') + "]")[0].first, "[" + std::string(100, 'n'));
 }
 
-// The scan as a plain byte loop, to hold the block-wise scan to.
+// The plain byte loop's entries, to hold the block-wise scan to.
 Entries ScanByteByByte(const std::string& text) {
     Entries out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ';') {
-            while (i + 1 < text.size() && text[++i] != '\r' && text[i] != '\n') {}
-        } else if (text[i] == '[') {
-            std::string entry = "[";
-            const int position = static_cast<int>(i);
-            while (++i < text.size()) {
-                if (entry.size() < 101) entry += text[i];
-                if (text[i] == ']') break;
-            }
-            out.emplace_back(entry, position);
-        }
-    }
+    for (const vp::SectionSpan& s : vptest::SectionSpansByteByByte(text.data(), text.size()))
+        out.emplace_back(text.substr(static_cast<size_t>(s.position), static_cast<size_t>(s.length)), s.position);
     return out;
 }
 

@@ -365,6 +365,14 @@ TEST_F(Shell, SectionsRefreshKeepTheSelectedIndexAndJump) {
     EXPECT_EQ(ListEntries(list), (Entries{{"[a]", 2}, {"[x]", 7}, {"[b]", 12}, {"[c]", 17}}));
 }
 
+// What a fresh fill of the section list from the editor's text holds.
+std::vector<std::pair<std::string, LRESULT>> FreshScan(HWND editor) {
+    const std::string text = ControlText(editor);
+    std::vector<std::pair<std::string, LRESULT>> entries;
+    for (const vp::SectionEntry& e : vp::ScanSections(text.data(), text.size())) entries.emplace_back(e.text, e.position);
+    return entries;
+}
+
 TEST_F(Shell, SectionListEndsAsAFreshFillThroughRandomEdits) {
     // Edits that make, break, join and comment out headers anywhere in the text,
     // with item data read now and then, so that positions still owed to the list
@@ -394,18 +402,13 @@ TEST_F(Shell, SectionListEndsAsAFreshFillThroughRandomEdits) {
         SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
         Command(IDM_EDIT_REFRESHSECTIONS);
 
-        const std::string text = ControlText(editor);
-        std::vector<std::pair<std::string, LRESULT>> want;
-        for (const vp::SectionEntry& e : vp::ScanSections(text.data(), text.size())) want.emplace_back(e.text, e.position);
+        const std::vector<std::pair<std::string, LRESULT>> want = FreshScan(editor);
         ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(want.size()));
         EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0),
                   selected >= 0 && selected < static_cast<LRESULT>(want.size()) ? selected : LB_ERR);
         if (rng() % 4 == 0) ASSERT_EQ(ListEntries(list), want);
     }
-    const std::string text = ControlText(editor);
-    std::vector<std::pair<std::string, LRESULT>> want;
-    for (const vp::SectionEntry& e : vp::ScanSections(text.data(), text.size())) want.emplace_back(e.text, e.position);
-    EXPECT_EQ(ListEntries(list), want);
+    EXPECT_EQ(ListEntries(list), FreshScan(editor));
 }
 
 // A fresh folder for file tests, removed with everything in it.
