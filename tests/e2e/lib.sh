@@ -18,11 +18,26 @@ fail() {
   exit 1
 }
 
-# Waits until the command succeeds, at most $1 seconds.
+# Waits until the command succeeds, at most $1 seconds. The command runs anew
+# on every try; `test` or `[` with a "$(...)" argument would read the state
+# only once, before the wait, so they are refused: use wait_output.
 wait_for() {
   local seconds=$1; shift
+  case "$1" in test|\[) echo "wait_for: '$1' would not re-read its state; use wait_output" >&2; return 2;; esac
   local end=$((SECONDS + seconds))
   until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
+file_exists() { [ -f "$1" ]; }
+
+# Waits until the command's output (run anew on every try) is $2, at most $1 seconds.
+wait_output() {
+  local seconds=$1 want=$2; shift 2
+  local end=$((SECONDS + seconds))
+  until [ "$("$@")" = "$want" ]; do
     [ $SECONDS -lt $end ] || return 1
     sleep 0.2
   done
