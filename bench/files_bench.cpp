@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
         const double open = vpbench::MedianMs(runs, [&] {
             SendMessageA(list, LB_RESETCONTENT, 0, 0);  // as in the new window that Open makes
             vp::LookUpCurrentControls();
-            vp::LoadFileIntoEditor(path);
+            vp::OpenedFile file;
+            if (vp::OpenForLoading(path, file)) vp::StreamIntoEditor(editor, file);
+            vp::CloseFile(file);
             SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
             SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
             vp::RefreshSectionIndex();

@@ -1,41 +1,76 @@
-// Document files: whole-file read and write, load and save, the file dialogs.
+// Document files: reading a file into an editor, writing an editor's text to a
+// file, and the file dialogs.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace vp {
 
 constexpr char kCantWriteMessage[] = "Cant Open File to write";
+constexpr char kCantReadMessage[] = "Cant Open File to read";
+
+// Positions are 32-bit everywhere a document's text is addressed (section list
+// item data, the status line, the search), so a longer file cannot be held.
+constexpr int64_t kMaxDocumentBytes = 0x7FFFFFF0;
+
+// A document's text where the editor keeps it: two runs, before and after the
+// component's gap, so nothing has to copy or move the whole text to read it.
+// Valid until the editor's text next changes.
+struct TextView {
+    const char* first = nullptr;
+    size_t firstLength = 0;
+    const char* second = nullptr;
+    size_t secondLength = 0;
+    size_t size() const { return firstLength + secondLength; }
+};
+TextView EditorText(HWND editor);
+
+// The whole text as one run, the component's gap moved out of the way (no copy).
+const char* EditorTextPointer(HWND editor, size_t* length);
+
+// An open file to be loaded: shared with writers, so a file another program
+// holds open (a live log or config) can still be read. A missing file is
+// created empty, as the open dialog accepts new names.
+struct OpenedFile {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    int64_t size = 0;
+};
+// False when the file cannot be read or is too large to hold.
+bool OpenForLoading(const std::string& path, OpenedFile& file);
+void CloseFile(OpenedFile& file);
+
+// Streams the file into `editor`, a few megabytes at a time so that no second
+// whole copy of a big file is ever held. False (the editor then holds part of
+// the file) when reading fails or the component runs out of memory.
+bool StreamIntoEditor(HWND editor, OpenedFile& file);
 
 // Opens for reading and writing, creating a missing file empty; a file that
-// cannot be written (read-only) is opened for reading only.
+// cannot be written (read-only) is opened for reading only. The theme file's way.
 HANDLE OpenForReadAndWrite(const std::string& path);
 
-// The whole file into `bytes`; false (and nothing read) when it cannot be opened.
+// The whole file in `bytes`; false (and nothing read) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
-// Replaces the file with `bytes` through a temporary file in the same folder,
-// so a failed write never destroys the old file. On failure the console of the
-// current document gets "Cant Open File to write".
+// Replaces the file with `text`, keeping what the user had: a new file is
+// written beside it and swapped in (attributes, security and creation time
+// carried over), a symbolic link keeps pointing at its target, and a folder
+// that refuses new files gets a writable file rewritten in place. False, with
+// the old file untouched and no temporary file left, when it cannot be done.
+bool WriteWholeFile(const std::string& path, const TextView& text);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
-// The whole file into the current editor, every byte; the name into the file
-// name buffer. An empty or unreadable file changes nothing.
-void LoadFileIntoEditor(const std::string& path);
-
-enum class SaveResult { kSaved, kCancelled, kFailed };
-
-// Writes the current editor's text to `name`, or first asks for a name with the
-// save dialog when `name` is empty. An empty text writes nothing and counts as saved.
-SaveResult SaveOperation(HWND owner, const std::string& name);
+// Adds `text` at the end of a console, nothing before or after it.
+void ConsoleMessage(HWND console, const char* text);
 
 // The open dialog; on a choice the path goes into the file name buffer.
 bool ShowOpenDialog(HWND owner);
 
-// "Want to save changes ?" when the editor differs from its save point. False
-// means stop: Cancel, or a Yes whose save was cancelled or failed.
-bool SaveChangesPrompt(HWND owner);
+// The save dialog, starting with the file name buffer; on a choice the path
+// goes into the buffer and is given, else the result is empty.
+std::string ShowSaveDialog(HWND owner);
 
 }  // namespace vp

@@ -9,12 +9,12 @@
 #include "Scintilla.h"
 #include "consoleline.h"
 #include "doccontrols.h"
+#include "files.h"
 #include "sectionscan.h"
 
 namespace vp {
 namespace {
 
-std::string g_sectionText;      // grown, never shrunk
 LRESULT g_lastTextPosition = -1;  // of the latest refresh, whichever document it was for
 std::vector<SectionSpan> g_spans;  // the latest scan, reused so big files allocate once
 
@@ -186,16 +186,14 @@ void ForgetSectionList(HWND list) {
 
 void RefreshSectionIndex() {
     LookUpCurrentControls();
-    const LRESULT length = SendMessageA(g_hwndEditor, SCI_GETLENGTH, 0, 0);
-    if (length > 0) {
-        if (g_sectionText.size() < static_cast<size_t>(length) + 2) g_sectionText.resize(static_cast<size_t>(length) + 2);
-        SendMessageA(g_hwndEditor, SCI_GETTEXT, static_cast<WPARAM>(length + 1),
-                     reinterpret_cast<LPARAM>(&g_sectionText[0]));
-    }
-    g_lastTextPosition = length - 1;
+    // Read where the editor keeps it: a copy of a big file would double what Open holds.
+    size_t length = 0;
+    const char* text = EditorTextPointer(g_hwndEditor, &length);
+    if (text == nullptr) length = 0;
+    g_lastTextPosition = static_cast<LRESULT>(length) - 1;
     const LRESULT selected = SendMessageA(g_hwndSections, LB_GETCURSEL, 0, 0);
-    ScanSectionSpans(g_sectionText.data(), length > 0 ? static_cast<size_t>(length) : 0, g_spans);
-    UpdateList(g_hwndSections, g_sectionText.data(), g_spans, selected);
+    ScanSectionSpans(text, length, g_spans);
+    UpdateList(g_hwndSections, text, g_spans, selected);
 }
 
 void JumpToSection() {

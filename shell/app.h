@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,13 +40,20 @@ void RefreshTabs();
 // Gives the document its own copy of `name` (null: no file), releasing the old one.
 void SetDocumentFile(HWND document, const char* name);
 
-// What Open does once a file is chosen: a new document window holding the file.
-void OpenFileInNewDocument(const std::string& path);
+// What Open does once a file is chosen: a new document window holding the
+// file. A file that cannot be read makes no document; the current document's
+// console says so. False then.
+bool OpenFileInNewDocument(const std::string& path);
 
-// The Save steps for `document`, whose controls are the shared handles: to its
-// own file, or to one asked for. Only a save that happened marks it saved.
-bool SaveDocument(HWND document);
-// The same, always asking for the name.
-bool SaveDocumentAs(HWND document);
+// Runs a command so that running out of memory ends the command, never the
+// program with every document's unsaved text in it.
+template <typename Command>
+void RunGuarded(Command command) {
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+}
 
 }  // namespace vp

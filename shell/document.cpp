@@ -11,6 +11,7 @@
 #include "paths.h"
 #include "panes.h"
 #include "resource.h"
+#include "saving.h"
 #include "sections.h"
 #include "status.h"
 #include "statustext.h"
@@ -32,30 +33,6 @@ namespace {
 void SetSaved(HWND document, LONG_PTR value) {
     SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(value));
 }
-
-bool SaveUnder(HWND document, const std::string& name) {
-    if (SaveOperation(g_hwndFrame, name) != SaveResult::kSaved) return false;
-    SendMessageA(g_hwndEditor, SCI_SETSAVEPOINT, 0, 0);
-    SetSaved(document, kTrue);
-    SetDocumentFile(document, g_fileName.c_str());
-    SetWindowTextA(document, FileTitle(g_fileName).c_str());
-    RefreshTabs();
-    return true;
-}
-
-}  // namespace
-
-bool SaveDocument(HWND document) {
-    const char* file = DocumentFile(document);
-    g_fileName = file != nullptr ? file : "";
-    return SaveUnder(document, g_fileName);
-}
-
-bool SaveDocumentAs(HWND document) { return SaveUnder(document, std::string()); }
-
-namespace {
-
-LONG_PTR Saved(HWND document) { return reinterpret_cast<LONG_PTR>(GetPropA(document, kSavedProp)); }
 
 LRESULT DocOnCreate(HWND hwnd) {
     ShowWindow(hwnd, SW_SHOWMAXIMIZED);
@@ -100,31 +77,36 @@ void DocOnNotify(HWND hwnd, const NMHDR* header) {
 }
 
 void ClearLastDocument(HWND hwnd) {
-    LookUpCurrentControls();
-    SendMessageA(g_hwndEditor, SCI_CLEARALL, 0, 0);
-    SendMessageA(g_hwndEditor, SCI_SETSAVEPOINT, 0, 0);
-    SendMessageA(g_hwndEditor, SCI_EMPTYUNDOBUFFER, 0, 0);
+    HWND editor = GetDlgItem(hwnd, IDC_EDITOR);
+    SendMessageA(editor, SCI_CLEARALL, 0, 0);
+    SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
+    SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
     SetSaved(hwnd, kTrue);
     SetDocumentFile(hwnd, nullptr);
     SetWindowTextA(hwnd, "Untitled1");
+    LookUpCurrentControls();
 }
 
 // Returns true when the close goes on to DefMDIChildProcA.
 bool DocOnClose(HWND hwnd, WPARAM wParam) {
-    const char* file = DocumentFile(hwnd);
-    const std::string question =
-        CutToCapacity(file != nullptr ? std::string("Do you want to save \r\n") + file : "Do you want to save ?",
-                      kFileNameCapacity);
-    if (Saved(hwnd) == kFalse) {
-        switch (MessageBoxA(hwnd, question.c_str(), kProductTitle, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    // Not only typing changes the text: paste, delete, Replace All and undo do too.
+    if (HasUnsavedChanges(hwnd)) {
+        const char* file = DocumentFile(hwnd);
+        const std::string question = CutToCapacity(
+            file != nullptr ? std::string("Do you want to save \r\n") + file : "Do you want to save ?",
+            kFileNameCapacity);
+        const int answer = MessageBoxA(hwnd, question.c_str(), kProductTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
+        switch (answer) {
         case IDYES:
             LookUpControls(hwnd);
             // A save that did not happen keeps the document, as Cancel does.
             if (!SaveDocument(hwnd)) return false;
             break;
         case IDCANCEL:
+            LookUpCurrentControls();
             return false;
         default:
+            LookUpCurrentControls();
             break;
         }
     }
@@ -157,7 +139,7 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         DocOnSize(hwnd, lParam);
         break;
     case WM_COMMAND:
-        if (HIWORD(wParam) == LBN_DBLCLK) JumpToSection();
+        if (HIWORD(wParam) == LBN_DBLCLK) RunGuarded(JumpToSection);
         break;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
@@ -173,7 +155,7 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_NOTIFY:
-        DocOnNotify(hwnd, reinterpret_cast<const NMHDR*>(lParam));
+        RunGuarded([&] { DocOnNotify(hwnd, reinterpret_cast<const NMHDR*>(lParam)); });
         break;
     case WM_CLOSE:
         if (!DocOnClose(hwnd, wParam)) return 0;

@@ -12,6 +12,7 @@
 #include "status.h"
 #include "panes.h"
 #include "resource.h"
+#include "saving.h"
 #include "sections.h"
 
 namespace vp {
@@ -25,44 +26,66 @@ constexpr int kTabHeight = 25;
 
 // ---------------------------------------------------------------- commands
 
-void NewDocumentWindow() {
+HWND NewDocumentWindow() {
     ++g_documentCount;
     const std::string title = "Untitled" + std::to_string(g_documentCount);
-    CreateWindowExA(WS_EX_MDICHILD, kDocumentClass, title.c_str(),
-                    WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                    CW_USEDEFAULT, 600, 600, MdiClient(), nullptr, g_instance, nullptr);
+    HWND document = CreateWindowExA(WS_EX_MDICHILD, kDocumentClass, title.c_str(),
+                                    WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, 600, 600, MdiClient(), nullptr, g_instance, nullptr);
     RefreshTabs();
+    return document;
 }
 
 void NewDocument() {
-    if (!SaveChangesPrompt(g_hwndFrame)) return;
-    SendMessageA(g_hwndEditor, SCI_CLEARALL, 0, 0);
-    SendMessageA(g_hwndEditor, SCI_SETSAVEPOINT, 0, 0);
-    SendMessageA(g_hwndEditor, SCI_EMPTYUNDOBUFFER, 0, 0);
+    HWND document = g_hwndCurrentDocument;
+    if (document == nullptr || !SaveChangesPrompt(g_hwndFrame, document)) return;
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    SendMessageA(editor, SCI_CLEARALL, 0, 0);
+    SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
+    SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
     g_fileName.clear();
 }
 
 void OpenDocument() {
     if (!ShowOpenDialog(g_hwndFrame)) return;
+    LookUpCurrentControls();
     OpenFileInNewDocument(g_fileName);
 }
 
 }  // namespace
 
-void OpenFileInNewDocument(const std::string& path) {
+bool OpenFileInNewDocument(const std::string& path) {
+    // The file is opened before any document is made for it: a file that cannot
+    // be read must never be bound to a document that a later Save would write over it.
+    OpenedFile file;
+    if (!OpenForLoading(path, file)) {
+        ConsoleMessage(GetDlgItem(g_hwndCurrentDocument, IDC_CONSOLE), kCantReadMessage);
+        return false;
+    }
     g_fileName = path;
     SendMessageA(g_hwndFrame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
-    LookUpCurrentControls();
     HWND document = g_hwndCurrentDocument;
+    LookUpCurrentControls();
     SetDocumentFile(document, g_fileName.c_str());
     SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
     SetWindowTextA(document, FileTitle(g_fileName).c_str());
-    LoadFileIntoEditor(g_fileName);
-    SendMessageA(g_hwndEditor, SCI_SETSAVEPOINT, 0, 0);
-    SendMessageA(g_hwndEditor, SCI_EMPTYUNDOBUFFER, 0, 0);
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    const bool loaded = StreamIntoEditor(editor, file);
+    CloseFile(file);
+    if (!loaded) {
+        // Too big to hold, or unreadable half-way: the document goes, and nothing else changed.
+        SendMessageA(MdiClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(document), 0);
+        LookUpCurrentControls();
+        ConsoleMessage(g_hwndConsole, kCantReadMessage);
+        RefreshTabs();
+        return false;
+    }
+    SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
+    SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
     RefreshSectionIndex();
     RefreshStatusLine();
     RefreshTabs();
+    return true;
 }
 
 namespace {
@@ -145,7 +168,7 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 || HIWORD(wParam) == 1) {
             LookUpCurrentControls();
-            FrameOnCommand(LOWORD(wParam));
+            RunGuarded([&] { FrameOnCommand(LOWORD(wParam)); });
         }
         break;
     case WM_NOTIFY:
@@ -158,6 +181,13 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_CLOSE:
         return FrameOnClose(hwnd);
+    case WM_QUERYENDSESSION:
+        // Windows is ending the session: the same questions as Exit, and a
+        // Cancel (a document left open) refuses the end.
+        FrameOnClose(hwnd);
+        return IsWindow(hwnd) ? FALSE : TRUE;
+    case WM_ENDSESSION:
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

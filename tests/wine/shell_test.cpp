@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "findreplace.h"
 #include "panes.h"
 #include "resource.h"
+#include "saving.h"
 #include "sectionscan.h"
 #include "status.h"
 #include "theme.h"
@@ -29,6 +31,7 @@ using vptest::Pump;
 // Answers the next message boxes with the given buttons and records what they said.
 struct MessageBoxAnswers {
     std::vector<int> answers;
+    std::vector<std::string> saveNames;  // typed into the next save dialogs, then OK
     std::vector<std::string> texts;
     std::vector<std::string> captions;
 };
@@ -40,7 +43,14 @@ LRESULT CALLBACK AnswerBox(int code, WPARAM wParam, LPARAM lParam) {
         HWND box = reinterpret_cast<HWND>(wParam);
         char cls[32] = {};
         GetClassNameA(box, cls, sizeof cls);
-        if (std::string(cls) == "#32770" && !g_answers->answers.empty()) {
+        constexpr int kFileNameField = 1148;
+        if (std::string(cls) == "#32770" && GetDlgItem(box, kFileNameField) != nullptr) {
+            if (!g_answers->saveNames.empty()) {
+                SetDlgItemTextA(box, kFileNameField, g_answers->saveNames.front().c_str());
+                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+                g_answers->saveNames.erase(g_answers->saveNames.begin());
+            }
+        } else if (std::string(cls) == "#32770" && !g_answers->answers.empty()) {
             char text[4096] = {};
             char caption[256] = {};
             GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
@@ -191,8 +201,9 @@ TEST_F(Shell, ControlsTakeTheirPlacesOnSize) {
 TEST_F(Shell, ClosingTheOnlyDocumentClearsIt) {
     HWND doc = vp::g_hwndCurrentDocument;
     SendMessageA(GetDlgItem(doc, IDC_EDITOR), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("text"));
+    SendMessageA(GetDlgItem(doc, IDC_EDITOR), SCI_SETSAVEPOINT, 0, 0);  // as after Open
     SetWindowTextA(doc, "Renamed");
-    SendMessageA(doc, WM_SYSCOMMAND, SC_CLOSE, 0);  // nothing typed: no question
+    SendMessageA(doc, WM_SYSCOMMAND, SC_CLOSE, 0);  // unchanged: no question
     Pump();
     EXPECT_TRUE(answers_.texts.empty());
     EXPECT_TRUE(IsWindow(doc));
@@ -455,25 +466,68 @@ TEST_F(Shell, FilesRoundTripEveryByte) {
     const std::string in = folder.File("in.ini");
     const std::string out = folder.File("out.ini");
     WriteFileBytes(in, AllBytesWithMixedLineEnds());
-    vp::LookUpCurrentControls();
-    vp::LoadFileIntoEditor(in);
-    EXPECT_EQ(ControlText(vp::g_hwndEditor), AllBytesWithMixedLineEnds());
+    ASSERT_TRUE(vp::OpenFileInNewDocument(in));
+    HWND doc = vp::g_hwndCurrentDocument;
+    EXPECT_EQ(ControlText(GetDlgItem(doc, IDC_EDITOR)), AllBytesWithMixedLineEnds());
+    EXPECT_EQ(SendMessageA(GetDlgItem(doc, IDC_EDITOR), SCI_GETMODIFY, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(GetDlgItem(doc, IDC_EDITOR), SCI_CANUNDO, 0, 0), 0);
     EXPECT_EQ(vp::g_fileName, in);
-    EXPECT_EQ(vp::SaveOperation(frame_, out), vp::SaveResult::kSaved);
+    EXPECT_EQ(vp::SaveOperation(frame_, doc, out), vp::SaveResult::kSaved);
     EXPECT_EQ(ReadFileBytes(out), AllBytesWithMixedLineEnds());
 }
 
-TEST_F(Shell, EmptyAndUnreadableFilesChangeNothing) {
+// A file that cannot be read is never bound to a document, so no later Save can
+// write an empty or typed-over text over it; a new name opens as an empty file.
+TEST_F(Shell, OpenMakesADocumentOnlyForAFileItCanRead) {
     TempFolder folder;
-    vp::LookUpCurrentControls();
-    SendMessageA(vp::g_hwndEditor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("kept"));
-    vp::g_fileName = "before";
+    HWND first = vp::g_hwndCurrentDocument;
     const std::string fresh = folder.File("new.ini");
-    vp::LoadFileIntoEditor(fresh);  // a missing file is created empty and loads nothing
+    ASSERT_TRUE(vp::OpenFileInNewDocument(fresh));
     EXPECT_EQ(ReadFileBytes(fresh), "");
-    vp::LoadFileIntoEditor(folder.File("no such folder\\x.ini"));
-    EXPECT_EQ(ControlText(vp::g_hwndEditor), "kept");
-    EXPECT_EQ(vp::g_fileName, "before");
+    EXPECT_EQ(Title(vp::g_hwndCurrentDocument), "new.ini");
+    SendMessageA(vp::g_hwndCurrentDocument, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+
+    const std::string locked = folder.File("locked.ini");
+    WriteFileBytes(locked, "[kept]");
+    HANDLE holder = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const std::string big = folder.File("big.inf");
+    HANDLE sparse = CreateFileA(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    LARGE_INTEGER threeGigabytes;
+    threeGigabytes.QuadPart = 3LL << 30;
+    ASSERT_TRUE(SetFilePointerEx(sparse, threeGigabytes, nullptr, FILE_BEGIN) && SetEndOfFile(sparse));
+    CloseHandle(sparse);
+    const std::string unreadable[] = {locked, big, folder.File("no such folder\\x.ini")};
+    std::string messages;
+    for (const std::string& path : unreadable) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(vp::OpenFileInNewDocument(path));
+        Pump();
+        EXPECT_EQ(vp::g_documentCount, 1);
+        EXPECT_EQ(vp::g_hwndCurrentDocument, first);
+        messages += "Cant Open File to read";
+        EXPECT_EQ(ControlText(GetDlgItem(first, IDC_CONSOLE)), messages);
+    }
+    CloseHandle(holder);
+    DeleteFileA(big.c_str());
+    EXPECT_EQ(ReadFileBytes(locked), "[kept]");
+    EXPECT_EQ(TabLabels(), (std::vector<std::string>{"Untitled1"}));
+}
+
+// Another program holds the file open for writing, as a live log or config is held.
+TEST_F(Shell, AFileHeldOpenForWritingElsewhereOpensWithItsText) {
+    TempFolder folder;
+    const std::string live = folder.File("live.ini");
+    WriteFileBytes(live, "[live]\r\nk=v\r\n");
+    HANDLE holder = CreateFileA(live.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(vp::OpenFileInNewDocument(live));
+    EXPECT_EQ(ControlText(GetDlgItem(vp::g_hwndCurrentDocument, IDC_EDITOR)), "[live]\r\nk=v\r\n");
+    EXPECT_EQ(ListEntries(GetDlgItem(vp::g_hwndCurrentDocument, IDC_SECTIONS)),
+              (std::vector<std::pair<std::string, LRESULT>>{{"[live]", 0}}));
+    CloseHandle(holder);
 }
 
 TEST_F(Shell, AFailedSaveKeepsTheOldFileAndIsNotReportedAsSaved) {
@@ -502,6 +556,184 @@ TEST_F(Shell, AFailedSaveKeepsTheOldFileAndIsNotReportedAsSaved) {
     Pump();
     EXPECT_TRUE(IsWindow(doc));
     EXPECT_EQ(vp::g_documentCount, 1);
+}
+
+void TypeText(HWND document, const char* text) {
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    SetFocus(editor);
+    for (const char* c = text; *c != '\0'; ++c) SendMessageA(editor, WM_CHAR, static_cast<WPARAM>(*c), 1);
+    Pump();
+}
+
+// The save dialog's modal loop lets other documents notify, and that used to
+// re-point the shared handles: Exit then saved the current document's text
+// under the other one's new name.
+TEST_F(Shell, ExitSavesEachDocumentsOwnText) {
+    TempFolder folder;
+    HWND a = vp::g_hwndCurrentDocument;
+    TypeText(a, "AAA");
+    Command(IDM_FILE_NEWWINDOW);
+    HWND b = vp::g_hwndCurrentDocument;
+    TypeText(b, "BBB");
+    SendMessageA(vp::MdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+    Pump();
+    ASSERT_EQ(vp::g_hwndCurrentDocument, a);
+    answers_.answers = {IDCANCEL, IDYES};  // a is current, so it is asked first
+    answers_.saveNames = {folder.File("b.ini")};
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(answers_.texts.size(), 2u);
+    EXPECT_TRUE(answers_.saveNames.empty());
+    EXPECT_EQ(ReadFileBytes(folder.File("b.ini")), "BBB");
+    EXPECT_FALSE(IsWindow(b));
+    ASSERT_TRUE(IsWindow(a));
+    HWND editorA = GetDlgItem(a, IDC_EDITOR);
+    EXPECT_EQ(ControlText(editorA), "AAA");
+    EXPECT_NE(SendMessageA(editorA, SCI_GETMODIFY, 0, 0), 0);
+    EXPECT_EQ(Saved(a), 0);
+    EXPECT_EQ(Title(a), "Untitled1");
+}
+
+// Typing is not the only way to change a text: a close asks whenever the text
+// differs from what was opened or saved.
+TEST_F(Shell, EditsWithoutATypedCharacterAskBeforeClosing) {
+    HWND doc = vp::g_hwndCurrentDocument;
+    HWND editor = GetDlgItem(doc, IDC_EDITOR);
+    const auto key = [&](WPARAM vk) {
+        SetFocus(editor);
+        SendMessageA(editor, WM_KEYDOWN, vk, 1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"paste", [&] { SendMessageA(editor, SCI_COPYTEXT, 3, reinterpret_cast<LPARAM>("xyz"));
+                        SendMessageA(editor, SCI_PASTE, 0, 0); }, true},
+        {"cut", [&] { SendMessageA(editor, SCI_SETSEL, 0, 3); SendMessageA(editor, SCI_CUT, 0, 0); }, true},
+        {"delete all", [&] { SendMessageA(editor, SCI_SELECTALL, 0, 0); key(VK_DELETE); }, true},
+        {"backspace", [&] { SendMessageA(editor, SCI_GOTOPOS, 3, 0); key(VK_BACK); }, true},
+        {"tab", [&] { key(VK_TAB); }, true},
+        {"replace all", [&] {
+             vp::g_search = vp::SearchState{};
+             vp::g_search.findText = "abc";
+             vp::g_search.replaceText = "x";
+             vp::ReplaceAll();
+         }, true},
+        {"undo past the save point", [&] {
+             SendMessageA(editor, SCI_DELETERANGE, 0, 1);
+             SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
+             SendMessageA(editor, SCI_UNDO, 0, 0);
+         }, true},
+        {"undo back to the save point", [&] {
+             SendMessageA(editor, SCI_DELETERANGE, 0, 1);
+             SendMessageA(editor, SCI_UNDO, 0, 0);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("abc def abc"));
+        SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
+        SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
+        c.edit();
+        Pump();
+        ASSERT_EQ(Saved(doc), -1);  // nothing was typed
+        const std::string before = ControlText(editor);
+        answers_ = MessageBoxAnswers{};
+        answers_.answers = {IDCANCEL};
+        SendMessageA(doc, WM_SYSCOMMAND, SC_CLOSE, 0);
+        Pump();
+        EXPECT_EQ(answers_.texts.size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(ControlText(editor), c.asks ? before : "");  // Cancel keeps it; unchanged, it is cleared
+    }
+}
+
+// Windows ending the session asks what Exit asks; Cancel refuses the end.
+TEST_F(Shell, EndingTheSessionAsksAndCancelRefuses) {
+    HWND doc = vp::g_hwndCurrentDocument;
+    TypeText(doc, "x");
+    answers_.answers = {IDCANCEL};
+    EXPECT_EQ(SendMessageA(frame_, WM_QUERYENDSESSION, 0, 0), FALSE);
+    Pump();
+    EXPECT_EQ(answers_.texts.size(), 1u);
+    ASSERT_TRUE(IsWindow(doc));
+    EXPECT_EQ(ControlText(GetDlgItem(doc, IDC_EDITOR)), "x");
+    answers_.answers = {IDNO};
+    EXPECT_EQ(SendMessageA(frame_, WM_QUERYENDSESSION, 0, 0), TRUE);
+    Pump();
+    EXPECT_EQ(answers_.texts.size(), 2u);
+    EXPECT_FALSE(IsWindow(frame_));
+}
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (fd.cFileName[0] != '.') names.push_back(fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A save replaces the file the user had, not more: its attributes stay, a long
+// folder works, a failure leaves nothing behind. (Symbolic links are made by
+// the system's own tools, so the files journey keeps them.)
+TEST_F(Shell, SaveKeepsWhatTheUserHad) {
+    TempFolder folder;
+    HWND doc = vp::g_hwndCurrentDocument;
+    HWND editor = GetDlgItem(doc, IDC_EDITOR);
+    SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("[new]"));
+
+    const std::string hidden = folder.File("hidden.ini");
+    WriteFileBytes(hidden, "[old]");
+    ASSERT_TRUE(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(vp::SaveOperation(frame_, doc, hidden), vp::SaveResult::kSaved);
+    EXPECT_EQ(ReadFileBytes(hidden), "[new]");
+    EXPECT_NE(GetFileAttributesA(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // Held open by another program that lets no one replace it: the save fails whole.
+    const std::string held = folder.File("held.ini");
+    WriteFileBytes(held, "[old]");
+    HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(vp::SaveOperation(frame_, doc, held), vp::SaveResult::kFailed);
+    CloseHandle(holder);
+    EXPECT_EQ(ReadFileBytes(held), "[old]");
+    EXPECT_EQ(FilesIn(folder.File("").substr(0, folder.File("").size() - 1)),
+              (std::vector<std::string>{"held.ini", "hidden.ini"}));
+
+    // Held by a program that lets others write (a live config): written where it lies.
+    const std::string live = folder.File("live.ini");
+    WriteFileBytes(live, "[old and longer]");
+    holder = CreateFileA(live.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+    EXPECT_EQ(vp::SaveOperation(frame_, doc, live), vp::SaveResult::kSaved);
+    CloseHandle(holder);
+    EXPECT_EQ(ReadFileBytes(live), "[new]");
+
+    // A folder of 247 characters and more, past what the narrow file functions take.
+    std::wstring deep = L"\\\\?\\" + Wide(folder.File(std::string(120, 'a').c_str()));
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    deep += L"\\" + std::wstring(130, L'b');
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    const std::string longFile = std::string(deep.begin() + 4, deep.end()) + "\\long.ini";
+    ASSERT_GE(longFile.size(), 260u);
+    EXPECT_EQ(vp::SaveOperation(frame_, doc, longFile), vp::SaveResult::kSaved);
+    HANDLE written = CreateFileW((deep + L"\\long.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char bytes[16] = {};
+    DWORD got = 0;
+    ReadFile(written, bytes, sizeof bytes, &got, nullptr);
+    CloseHandle(written);
+    EXPECT_EQ(std::string(bytes, got), "[new]");
+    DeleteFileW((deep + L"\\long.ini").c_str());
+    RemoveDirectoryW(deep.c_str());
+    RemoveDirectoryW(deep.substr(0, deep.size() - 131).c_str());
 }
 
 TEST_F(Shell, SaveWritesTheDocumentsOwnFileAndAnEmptyTextNothing) {

@@ -1,0 +1,79 @@
+// How a document is saved: the save operation, the Save and Save As steps,
+// and the questions that lead to a save.
+//
+// Every step names the document it works for and reaches its controls through
+// it. The save dialog and the message boxes run modal loops in which other
+// documents notify and the shared control handles may be pointed elsewhere, so
+// nothing here reads those handles once a dialog has been shown.
+#include "saving.h"
+
+#include "Scintilla.h"
+#include "app.h"
+#include "doccontrols.h"
+#include "files.h"
+#include "paths.h"
+
+namespace vp {
+namespace {
+
+HWND Editor(HWND document) { return GetDlgItem(document, kIdEditor); }
+
+bool SaveUnder(HWND document, const std::string& name) {
+    const SaveResult result = SaveOperation(g_hwndFrame, document, name);
+    // Whatever the dialog let run meanwhile, the shared handles show the current document again.
+    LookUpCurrentControls();
+    if (result != SaveResult::kSaved) return false;
+    SendMessageA(Editor(document), SCI_SETSAVEPOINT, 0, 0);
+    SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
+    SetDocumentFile(document, g_fileName.c_str());
+    SetWindowTextA(document, FileTitle(g_fileName).c_str());
+    RefreshTabs();
+    return true;
+}
+
+}  // namespace
+
+SaveResult SaveOperation(HWND owner, HWND document, const std::string& name) {
+    const std::string path = name.empty() ? ShowSaveDialog(owner) : name;
+    if (path.empty()) return SaveResult::kCancelled;
+    const TextView text = EditorText(Editor(document));
+    if (text.size() == 0) return SaveResult::kSaved;  // an empty document never overwrites a file
+    if (WriteWholeFile(path, text)) return SaveResult::kSaved;
+    ConsoleMessage(GetDlgItem(document, kIdConsole), kCantWriteMessage);
+    return SaveResult::kFailed;
+}
+
+bool SaveDocument(HWND document) {
+    const char* file = DocumentFile(document);
+    g_fileName = file != nullptr ? file : "";
+    return SaveUnder(document, g_fileName);
+}
+
+bool SaveDocumentAs(HWND document) { return SaveUnder(document, std::string()); }
+
+bool HasUnsavedChanges(HWND document) {
+    return reinterpret_cast<LONG_PTR>(GetPropA(document, kSavedProp)) == kFalse ||
+           SendMessageA(Editor(document), SCI_GETMODIFY, 0, 0) != 0;
+}
+
+bool SaveChangesPrompt(HWND owner, HWND document) {
+    if (SendMessageA(Editor(document), SCI_GETMODIFY, 0, 0) == 0) return true;
+    const int answer = MessageBoxA(owner, "Want to save changes ?", kProductTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
+    LookUpCurrentControls();
+    switch (answer) {
+    case IDYES: {
+        const char* file = DocumentFile(document);
+        g_fileName = file != nullptr ? file : "";
+        // A save that did not happen must not lead to clearing the text.
+        const bool saved = SaveOperation(owner, document, g_fileName) == SaveResult::kSaved;
+        LookUpCurrentControls();
+        return saved;
+    }
+    case IDCANCEL:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace vp

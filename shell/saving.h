@@ -1,0 +1,32 @@
+// How a document is saved: the save operation, the Save and Save As steps,
+// and the questions that lead to a save.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace vp {
+
+enum class SaveResult { kSaved, kCancelled, kFailed };
+
+// Writes `document`'s own text to `name`, or first asks for a name with the
+// save dialog when `name` is empty. An empty text writes nothing and counts as
+// saved; a failed write says "Cant Open File to write" in the document's console.
+SaveResult SaveOperation(HWND owner, HWND document, const std::string& name);
+
+// The Save steps for `document`: to its own file, or to one asked for. Only a
+// save that happened marks it saved, names it and retitles it.
+bool SaveDocument(HWND document);
+// The same, always asking for the name.
+bool SaveDocumentAs(HWND document);
+
+// Whether closing `document` would lose text: something was typed, or the
+// text differs from what was last opened or saved.
+bool HasUnsavedChanges(HWND document);
+
+// "Want to save changes ?" when `document`'s text differs from its save point.
+// False means stop: Cancel, or a Yes whose save was cancelled or failed.
+bool SaveChangesPrompt(HWND owner, HWND document);
+
+}  // namespace vp
