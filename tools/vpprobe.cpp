@@ -255,9 +255,23 @@ int PrintSections(bool withData) {
     return 0;
 }
 
+// Holds `path` open for reading and writing, sharing both, as a program that
+// writes a live log or config does, until `marker` is gone.
+int Hold(const char* path, const char* marker) {
+    HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 1;
+    std::puts("held");
+    std::fflush(stdout);
+    while (GetFileAttributesA(marker) != INVALID_FILE_ATTRIBUTES) Sleep(50);
+    CloseHandle(h);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "hold") == 0) return Hold(argv[2], argv[3]);
     if (argc >= 4 && std::strcmp(argv[1], "wait") == 0) return Wait(argv[2], std::strtoul(argv[3], nullptr, 10));
     if (argc >= 3 && std::strcmp(argv[1], "close") == 0) {
         HWND hwnd = FindTopLevel(argv[2]);
@@ -301,6 +315,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS | maximized CLASS | documents |\n"
                          "  editor-text | console-text | selection | focus | sections | sections-data |\n"
-                         "  section-point N | tabs | tab-point N | dialog-point ID | dialog-text ID\n");
+                         "  section-point N | tabs | tab-point N | dialog-point ID | dialog-text ID | hold FILE MARKER\n");
     return 2;
 }

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# No command loses or misdirects the user's text: Exit saves each document's
+# own text, changes made without typing still ask before a close, files that
+# cannot be read make no document, a file held open elsewhere opens, and a
+# save through a symbolic link keeps the link.
+source "$(dirname "$0")/lib.sh" "$1"
+journey=safety
+work=$(mktemp -d)
+cleanup() {
+  rm -f "$work/hold-marker"
+  [ -n "${holder:-}" ] && wait "$holder" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+win() { echo "Z:${work//\//\\}\\$1"; }
+frame_title() { probe title VostraPellam_0_4; }
+console_has() { wine vpprobe.exe console-text 2>/dev/null | grep -q "$1"; }
+has_document() { wine vpprobe.exe documents 2>/dev/null | grep -q "^$1"; }
+click_text() { xdotool mousemove 500 400 click 1; }
+open_file() {
+  keys ctrl+o
+  wait_for 15 dialog_open || fail "no open dialog for $1"
+  type_text "$(win "$1")"
+  keys Return
+  wait_for 15 dialog_gone || fail "the open dialog stayed for $1"
+}
+click_tab() {
+  local index
+  index=$(probe tabs | grep -n "^$1\$" | cut -d: -f1)
+  [ -n "$index" ] || fail "no tab $1: $(probe tabs)"
+  read -r x y <<<"$(probe tab-point $((index - 1)))"
+  xdotool mousemove "$x" "$y" click 1
+}
+
+start_program
+
+# Exit with two typed-in documents: Cancel on the current one, Yes on the
+# other; the new file gets the other one's text.
+click_text
+type_text "AAA"
+wait_output 10 "AAA" probe editor-text || fail "typing in Untitled1: [$(probe editor-text)]"
+keys alt+f Return   # File > New Window
+wait_output 10 "Vostra Pellam 0.4 - [Untitled2]" frame_title || fail "after New Window: $(frame_title)"
+click_text
+type_text "BBB"
+wait_output 10 "BBB" probe editor-text || fail "typing in Untitled2: [$(probe editor-text)]"
+click_tab Untitled1
+wait_output 10 "Vostra Pellam 0.4 - [Untitled1]" frame_title || fail "after the tab click: $(frame_title)"
+keys alt+F4
+wait_for 10 dialog_open || fail "no question for Untitled1"
+keys Escape
+wait_for 10 dialog_open || fail "no question for Untitled2"
+keys y
+wait_for 15 sh -c "wine vpprobe.exe dialog-point 1148 >/dev/null 2>&1" ||
+  fail "no save dialog for Untitled2"
+keys ctrl+a
+type_text "$(win b.ini)"
+keys Return
+wait_for 10 file_exists "$work/b.ini" || fail "nothing saved: $(ls "$work")"
+[ "$(cat "$work/b.ini")" = "BBB" ] || fail "b.ini holds [$(cat "$work/b.ini")], not Untitled2's text"
+wait_output 10 "Untitled1" probe documents || fail "documents after the exit: $(probe documents)"
+wait_output 10 "AAA" probe editor-text || fail "Untitled1 lost its text: [$(probe editor-text)]"
+
+# Delete everything, then Ctrl+F4: the question comes, and Cancel keeps the file's text.
+printf '[a]\r\nk=v\r\n' > "$work/a.ini"
+open_file a.ini
+wait_for 10 has_document a.ini || fail "no document for a.ini: $(probe documents)"
+click_text
+keys ctrl+a Delete
+wait_output 10 "" probe editor-text || fail "Delete left [$(probe editor-text)]"
+keys ctrl+F4
+wait_for 10 dialog_open || fail "no question after deleting the whole text"
+keys Escape
+wait_for 10 dialog_gone || fail "the question stayed"
+wait_for 5 has_document a.ini || fail "Cancel closed the document"
+
+# Replace All, then Ctrl+F4: the question comes, and No closes it unsaved.
+click_text
+type_text "k=v"
+keys ctrl+f
+wait_for 10 dialog_open || fail "no find dialog"
+type_text "v"; keys Tab
+type_text "w"
+keys Tab Tab Tab Tab space   # Match Case, Find, Replace, Replace All
+wait_output 10 "k=w" probe editor-text || fail "after Replace All: [$(probe editor-text)]"
+keys Escape
+wait_for 10 dialog_gone || fail "the find dialog did not close"
+click_text
+keys ctrl+s
+wait_for 10 grep -q 'k=w' "$work/a.ini" || fail "Ctrl+S did not save: $(cat -A "$work/a.ini")"
+keys ctrl+f
+wait_for 10 dialog_open || fail "no find dialog the second time"
+keys ctrl+a; type_text "w"; keys Tab
+keys ctrl+a; type_text "z"
+keys Tab Tab Tab Tab space
+wait_output 10 "k=z" probe editor-text || fail "after the second Replace All: [$(probe editor-text)]"
+keys Escape
+wait_for 10 dialog_gone || fail "the find dialog did not close the second time"
+click_text
+keys ctrl+F4
+wait_for 10 dialog_open || fail "no question after Replace All"
+keys n
+wait_for 10 sh -c "! wine vpprobe.exe documents 2>/dev/null | grep -q '^a.ini'" || fail "No did not close a.ini"
+[ "$(cat "$work/a.ini")" = "k=w" ] || fail "a.ini changed: $(cat -A "$work/a.ini")"
+
+# A file another program holds open for writing opens with its text.
+printf '[live]\r\nk=1\r\n' > "$work/live.ini"
+touch "$work/hold-marker"
+wine vpprobe.exe hold "$(win live.ini)" "$(win hold-marker)" > "$work/held.txt" 2>/dev/null &
+holder=$!
+wait_for 15 grep -qs held "$work/held.txt" || fail "the holder did not open live.ini"
+open_file live.ini
+wait_for 10 has_document live.ini || fail "no document for the held file: $(probe documents)"
+wait_output 10 "$(printf '[live]\nk=1')" probe editor-text || fail "the held file opened as [$(probe editor-text)]"
+wait_output 10 "[live]" probe sections || fail "sections of the held file: $(probe sections)"
+rm -f "$work/hold-marker"
+wait "$holder"; holder=""
+
+# A file too large to hold: no document, a word in the console, nothing else changed.
+truncate -s 3G "$work/huge.inf"
+before=$(probe documents)
+open_file huge.inf
+wait_for 10 console_has "Cant Open File to read" || fail "no console message for the huge file: [$(probe console-text)]"
+[ "$(probe documents)" = "$before" ] || fail "documents changed: $(probe documents)"
+rm -f "$work/huge.inf"
+
+# Saving through a symbolic link writes its target and keeps the link.
+printf '[t]\r\n' > "$work/target.ini"
+ln -s target.ini "$work/link.ini"
+open_file link.ini
+wait_for 10 has_document link.ini || fail "no document for the link: $(probe documents)"
+click_text
+keys ctrl+End
+type_text "x=1"
+keys ctrl+s
+wait_for 10 grep -q 'x=1' "$work/target.ini" || fail "the link's target was not saved: $(cat -A "$work/target.ini")"
+[ -L "$work/link.ini" ] || fail "the link was replaced by a file"
+[ -z "$(find "$work" -name 'vp*.tmp')" ] || fail "temporary files left: $(ls "$work")"
+
+keys alt+F4   # only Untitled1 is still changed
+wait_for 10 dialog_open || fail "no question for Untitled1 at the end"
+keys n
+expect_exit_code 0
+echo "safety journey passed"
