@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-for preset in native windows-x64; do
+source scripts/host.sh
+vp_say_build bench
+for preset in native "$VP_WIN_PRESET"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
@@ -12,4 +14,4 @@ build/native/evaluate_bench
 source scripts/display.sh
 source scripts/wine-session.sh
 trap 'vp_stop_wine; vp_stop_display' EXIT
-(cd build/windows-x64 && wine replace_bench.exe && wine files_bench.exe)
+(cd "build/$VP_WIN_PRESET" && wine replace_bench.exe && wine files_bench.exe)

@@ -7,10 +7,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/setup.sh
-# The 32-bit program needs 32-bit Wine; hosts that cannot run 32-bit code
-# (like the one this project is developed on) run the 64-bit build of it.
-preset=windows-x64
-if [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; then preset=windows; fi
+source scripts/host.sh
+vp_say_build run
+preset=$VP_WIN_PRESET
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target VostraPellam SciLexer vpprobe
 bash scripts/wine-prefix.sh

@@ -9,11 +9,20 @@ mkdir -p "$cache"
 
 need_root() { if [ "$(id -u)" != 0 ]; then echo "setup: run as root (apt-get is needed)" >&2; exit 1; fi; }
 
-# 32-bit Wine is not installed: this machine's kernel runs no 32-bit Linux code,
-# so the Windows tests run the 64-bit build under wine64 (see README).
+source "$here/scripts/host.sh"
 packages=(cmake ninja-build g++ dpkg-dev libgtest-dev googletest libbenchmark-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64
           xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev zip unzip)
+
+# 32-bit Wine runs the product itself, where the kernel runs 32-bit code.
+if [ "$VP_WIN_BUILD" = win32 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    need_root
+    dpkg --add-architecture i386
+    apt-get update -qq
+  fi
+  packages+=(wine32:i386 libc6:i386)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,8 +6,17 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/setup.sh
+source scripts/host.sh
+vp_say_build test
+# The build whose Windows tests run is the one this host can run: the 32-bit
+# product wherever the host runs 32-bit code.
+wine32_tests=OFF; [ "$VP_WIN_BUILD" = win32 ] && wine32_tests=ON
+wine64_tests=ON; [ "$VP_WIN_BUILD" = win32 ] && wine64_tests=OFF
+cmake --preset native >/dev/null
+cmake --preset native-asan >/dev/null
+cmake --preset windows -DVP_WINE_TESTS=$wine32_tests >/dev/null
+cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests >/dev/null
 for preset in native native-asan windows windows-x64; do
-  cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
 
@@ -21,9 +30,7 @@ source scripts/wine-session.sh
 trap 'vp_stop_wine; vp_stop_display' EXIT
 
 # One ctest over the three test trees, so the closing summary counts them all.
-# The 32-bit product build is compiled and linked above; its tests run as the
-# 64-bit build because this host executes no 32-bit code.
 cat > build/CTestTestfile.cmake <<CTEST
-subdirs("$root/build/native" "$root/build/native-asan" "$root/build/windows-x64")
+subdirs("$root/build/native" "$root/build/native-asan" "$root/build/$VP_WIN_PRESET")
 CTEST
 ctest --test-dir build --output-on-failure --timeout 180

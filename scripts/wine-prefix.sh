@@ -2,7 +2,10 @@
 # Makes the project's Wine prefix once; later runs reuse it.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
-marker="$WINEPREFIX/.vp-ready-2"
+source "$(dirname "$0")/host.sh"
+# A prefix made before 32-bit Wine was installed cannot start 32-bit programs
+# ("could not load kernel32.dll"), so the marker names what the host runs.
+marker="$WINEPREFIX/.vp-ready-3-$VP_WIN_BUILD"
 if [ ! -f "$marker" ]; then
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
