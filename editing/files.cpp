@@ -298,10 +298,6 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     return WriteWholeFile(path, view);
 }
 
-void ConsoleMessage(HWND console, const char* text) {
-    SendMessageA(console, SCI_APPENDTEXT, static_cast<WPARAM>(lstrlenA(text)), reinterpret_cast<LPARAM>(text));
-}
-
 bool ShowOpenDialog(HWND owner) {
     char file[kDialogPathSize] = {};
     OPENFILENAMEA ofn;

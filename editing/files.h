@@ -63,9 +63,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 bool WriteWholeFile(const std::string& path, const TextView& text);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
-// Adds `text` at the end of a console, nothing before or after it.
-void ConsoleMessage(HWND console, const char* text);
-
 // The open dialog; on a choice the path goes into the file name buffer.
 bool ShowOpenDialog(HWND owner);
 

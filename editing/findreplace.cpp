@@ -3,6 +3,7 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
+#include "sections.h"
 #include "status.h"
 
 namespace vp {
@@ -11,6 +12,8 @@ SearchState g_search;
 bool g_findDialogOpen = false;
 
 namespace {
+
+constexpr WPARAM kNoModificationEvents = 0;
 
 LRESULT Sci(UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(g_hwndEditor, msg, w, l); }
 
@@ -110,6 +113,11 @@ void ReplaceAll() {
     LookUpCurrentControls();
     if (FindInWholeText()) {
         g_statusLineHold = true;
+        // Hundreds of thousands of replacements would each notify the document;
+        // its sections are told once that the text changed everywhere.
+        const LRESULT mask = Sci(SCI_GETMODEVENTMASK);
+        Sci(SCI_SETMODEVENTMASK, kNoModificationEvents);
+        NoteUntrackedChanges(g_hwndEditor);
         Sci(SCI_SETSEARCHFLAGS, static_cast<WPARAM>(g_search.flags));
         const long delta = static_cast<long>(g_search.replaceText.size()) - FindLength();
         while (g_search.matchHeld) {
@@ -126,6 +134,7 @@ void ReplaceAll() {
             if (g_search.matchStart == -1) g_search.matchHeld = false;
             else g_search.resume = g_search.matchStart + FindLength();
         }
+        Sci(SCI_SETMODEVENTMASK, static_cast<WPARAM>(mask));
         g_statusLineHold = false;
     }
     RefreshStatusLine();  // once, now that the caret is worth showing again

@@ -1,13 +1,22 @@
-// The current document's section list, and its console's line command.
+// The current document's section list: refresh and jump.
+//
+// A refresh must leave the list exactly as emptying it and listing every
+// header of the text would, but big INF files have hundreds of thousands of
+// headers and the refresh runs on every Enter. So each list remembers what it
+// holds, the editor's modification notifications say where the text changed
+// since, and a refresh rescans only from just before the first change until
+// the scan meets the old entries again, shifted by the change.
 #include "sections.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Scintilla.h"
-#include "consoleline.h"
 #include "doccontrols.h"
 #include "files.h"
 #include "sectionscan.h"
@@ -18,22 +27,60 @@ namespace {
 LRESULT g_lastTextPosition = -1;  // of the latest refresh, whichever document it was for
 std::vector<SectionSpan> g_spans;  // the latest scan, reused so big files allocate once
 
-// What one section list holds, so a refresh sends only what changed: filling
-// a list costs microseconds per entry even with redrawing off, and big INF
-// files have hundreds of thousands of entries.
+constexpr size_t kNoShift = SIZE_MAX;
+constexpr int64_t kUnchanged = INT64_MAX;
+
 struct ListedEntry {
-    int32_t position;  // the entry's item data as the refresh gives it
+    int32_t stored;    // the position, or with `shift` added from `shiftFrom` on
     int32_t itemData;  // what the list itself holds so far
     uint32_t offset;   // of its text in `texts`
     int32_t length;
 };
+
 struct Listed {
     std::vector<ListedEntry> entries;
-    std::string texts;          // every entry's text, one after another
-    bool itemDataDue = false;   // some entry's itemData differs from its position
+    std::string texts;        // entry texts; replaced ones stay until the next compaction
+    size_t deadTextBytes = 0;
+    // An edit moves every header after it: rather than rewriting them all, the
+    // move is kept as one shift of every entry from `shiftFrom` on.
+    size_t shiftFrom = kNoShift;
+    int32_t shift = 0;
+    bool itemDataDue = false;  // some entry's itemData differs from its position
+
+    // What the notifications told since the last refresh.
+    HWND editor = nullptr;
+    bool tracked = false;          // false: unknown, the next refresh scans everything
+    int64_t length = 0;            // the text's length after the changes told
+    int64_t lengthAtRefresh = 0;
+    int64_t changedFrom = kUnchanged;    // first changed position
+    int64_t unchangedTail = kUnchanged;  // bytes at the end untouched by every change
 };
-std::map<HWND, Listed> g_listed;
-bool g_listBusy = false;  // while our own messages go to a list
+
+std::map<HWND, Listed> g_listed;                // by section list
+std::unordered_map<HWND, Listed*> g_byEditor;   // the same, by the editor that notifies
+bool g_listBusy = false;                        // while our own messages go to a list
+
+int32_t Position(const Listed& l, size_t i) {
+    return l.entries[i].stored + (i >= l.shiftFrom ? l.shift : 0);
+}
+
+// Moves the start of the pending shift to `at`, rewriting the entries between.
+void RebaseShift(Listed& l, size_t at) {
+    if (l.shiftFrom == kNoShift) {
+        l.shiftFrom = at;
+        l.shift = 0;
+        return;
+    }
+    for (size_t i = l.shiftFrom; i < at; ++i) l.entries[i].stored += l.shift;
+    for (size_t i = at; i < l.shiftFrom && i < l.entries.size(); ++i) l.entries[i].stored -= l.shift;
+    l.shiftFrom = at;
+}
+
+void ApplyShift(Listed& l) {
+    RebaseShift(l, l.entries.size());
+    l.shiftFrom = kNoShift;
+    l.shift = 0;
+}
 
 // An Enter near the top moves every header below it, and storing hundreds of
 // thousands of item data values takes longer than a keystroke may. So the list
@@ -41,15 +88,15 @@ bool g_listBusy = false;  // while our own messages go to a list
 // a read of item data, or a change to its entries from elsewhere.
 LRESULT CALLBACK SectionListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
-void WriteDueItemData(HWND list, Listed& listed) {
-    if (!listed.itemDataDue) return;
-    listed.itemDataDue = false;
+void WriteDueItemData(HWND list, Listed& l) {
+    if (!l.itemDataDue) return;
+    l.itemDataDue = false;
     g_listBusy = true;
-    for (size_t i = 0; i < listed.entries.size(); ++i) {
-        ListedEntry& e = listed.entries[i];
-        if (e.itemData != e.position) {
-            SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), e.position);
-            e.itemData = e.position;
+    for (size_t i = 0; i < l.entries.size(); ++i) {
+        const int32_t position = Position(l, i);
+        if (l.entries[i].itemData != position) {
+            SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), position);
+            l.entries[i].itemData = position;
         }
     }
     g_listBusy = false;
@@ -72,12 +119,28 @@ LRESULT CALLBACK SectionListProc(HWND list, UINT message, WPARAM wParam, LPARAM 
     return CallWindowProcA(original, list, message, wParam, lParam);
 }
 
-Listed& ListedFor(HWND list) {
+Listed& ListedFor(HWND list, HWND editor) {
     if (GetWindowLongPtrA(list, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SectionListProc)) {
         SetWindowLongPtrA(list, GWLP_USERDATA, GetWindowLongPtrA(list, GWLP_WNDPROC));
         SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SectionListProc));
     }
-    return g_listed[list];
+    Listed& l = g_listed[list];
+    if (l.editor != editor) {
+        if (l.editor != nullptr) g_byEditor.erase(l.editor);
+        l.editor = editor;
+        l.tracked = false;
+        g_byEditor[editor] = &l;
+    }
+    return l;
+}
+
+// Sends straight to the list's own procedure: a fill of a big file is hundreds
+// of thousands of messages, and the subclass has nothing to do for our own.
+LRESULT ToList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(list, GWLP_USERDATA));
+    if (GetWindowLongPtrA(list, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SectionListProc) || original == nullptr)
+        return SendMessageA(list, message, wParam, lParam);
+    return CallWindowProcA(original, list, message, wParam, lParam);
 }
 
 // Entries are short and there are hundreds of thousands of them; a call into the
@@ -94,106 +157,249 @@ bool SameBytes(const char* a, const char* b, size_t n) {
     return true;
 }
 
-bool SameText(const Listed& old, const ListedEntry& entry, const char* text, const SectionSpan& span) {
+// `text` is the document's text from position `origin` on.
+bool SameText(const Listed& l, const ListedEntry& entry, const char* text, int32_t origin, const SectionSpan& span) {
     return entry.length == span.length &&
-           SameBytes(old.texts.data() + entry.offset, text + span.position, static_cast<size_t>(span.length));
+           SameBytes(l.texts.data() + entry.offset, text + (span.position - origin), static_cast<size_t>(span.length));
 }
 
-// Ends with the list holding exactly the fresh entries and the selection at
-// index `selected` if it still exists, as emptying and refilling it would: only
-// the run between the unchanged beginning and the unchanged end is replaced, and
-// unchanged entries that moved get their new position.
-void UpdateList(HWND list, const char* text, const std::vector<SectionSpan>& fresh, LRESULT selected) {
-    Listed& old = ListedFor(list);
-    g_listBusy = true;
-    const bool foreign = static_cast<size_t>(SendMessageA(list, LB_GETCOUNT, 0, 0)) != old.entries.size();
-    if (foreign) old = Listed();
-    const size_t oldCount = old.entries.size();
+void FillEntryText(char* out, const char* text, int32_t origin, const SectionSpan& span) {
+    std::memcpy(out, text + (span.position - origin), static_cast<size_t>(span.length));
+    out[span.length] = '\0';
+}
+
+void SelectAsAfterRefill(HWND list, LRESULT selected) {
+    // As after emptying the list: the remembered index is selected again if it still exists.
+    ToList(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    ToList(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+// Replaces entries [from, to) of list and record with `fresh` (spans of the
+// text that starts at `origin`), sending the list only the entries whose text
+// differs; every entry from `to` on moves by `delta`.
+void ReplaceEntries(HWND list, Listed& l, size_t from, size_t to, const std::vector<SectionSpan>& fresh,
+                    const char* text, int32_t origin, int32_t delta, LRESULT selected) {
+    const size_t oldCount = to - from;
     size_t head = 0;
-    while (head < oldCount && head < fresh.size() && SameText(old, old.entries[head], text, fresh[head])) ++head;
+    while (head < oldCount && head < fresh.size() && SameText(l, l.entries[from + head], text, origin, fresh[head]))
+        ++head;
     size_t tail = 0;
     while (tail < oldCount - head && tail < fresh.size() - head &&
-           SameText(old, old.entries[oldCount - 1 - tail], text, fresh[fresh.size() - 1 - tail]))
+           SameText(l, l.entries[to - 1 - tail], text, origin, fresh[fresh.size() - 1 - tail]))
         ++tail;
 
-    for (size_t i = 0; i < head; ++i) old.entries[i].position = fresh[i].position;
-    for (size_t k = 1; k <= tail; ++k) old.entries[oldCount - k].position = fresh[fresh.size() - k].position;
-    const size_t freshMiddleEnd = fresh.size() - tail;
-    const bool sameTexts = !foreign && head == oldCount - tail && head == freshMiddleEnd;
-    if (sameTexts) {
-        // Nothing to see changed: no repaint, and the selection is still where it was
-        // unless something else moved it. (Turning redrawing back on repaints the
-        // scroll bars, which costs more than the rest of an Enter's refresh.)
-        if (SendMessageA(list, LB_GETCURSEL, 0, 0) != selected)
-            SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    const bool sendToList = head + tail != oldCount || head + tail != fresh.size();
+    std::vector<ListedEntry> replacement;
+    replacement.reserve(fresh.size());
+    for (size_t i = 0; i < head; ++i) replacement.push_back(l.entries[from + i]);
+    for (size_t i = head; i < fresh.size() - tail; ++i) {
+        replacement.push_back({fresh[i].position, 0, static_cast<uint32_t>(l.texts.size()), fresh[i].length});
+        l.texts.append(text + (fresh[i].position - origin), static_cast<size_t>(fresh[i].length));
+    }
+    for (size_t i = tail; i > 0; --i) replacement.push_back(l.entries[to - i]);
+    for (size_t i = 0; i < replacement.size(); ++i) replacement[i].stored = fresh[i].position;
+    for (size_t i = head; i < oldCount - tail; ++i) l.deadTextBytes += static_cast<size_t>(l.entries[from + i].length);
+
+    if (sendToList) {
+        g_listBusy = true;
+        // A list that redraws per entry changes at milliseconds an entry; batch it.
+        ToList(list, WM_SETREDRAW, FALSE, 0);
+        for (size_t i = from + oldCount - tail; i-- > from + head;)
+            ToList(list, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+        const size_t added = fresh.size() - tail - head;
+        const bool atEnd = from + oldCount == l.entries.size() && tail == 0;
+        if (added > 1000) ToList(list, LB_INITSTORAGE, added, static_cast<LPARAM>(added * 16));
+        char entryText[kSectionEntryCapacity + 1];
+        for (size_t i = head; i < fresh.size() - tail; ++i) {
+            FillEntryText(entryText, text, origin, fresh[i]);
+            // Appending is cheaper than inserting; both put the entry at index from + i.
+            if (atEnd) ToList(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText));
+            else ToList(list, LB_INSERTSTRING, from + i, reinterpret_cast<LPARAM>(entryText));
+        }
+        SelectAsAfterRefill(list, selected);
+        ToList(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, TRUE);
         g_listBusy = false;
-        old.itemDataDue = true;
+    } else if (ToList(list, LB_GETCURSEL, 0, 0) != selected) {
+        // Nothing to see changed: no repaint (turning redrawing back on repaints
+        // the scroll bars, which costs more than the rest of an Enter's refresh).
+        ToList(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    }
+
+    RebaseShift(l, to);
+    l.entries.erase(l.entries.begin() + static_cast<ptrdiff_t>(from), l.entries.begin() + static_cast<ptrdiff_t>(to));
+    l.entries.insert(l.entries.begin() + static_cast<ptrdiff_t>(from), replacement.begin(), replacement.end());
+    l.shiftFrom = from + replacement.size();
+    l.shift += delta;
+    if (l.shiftFrom >= l.entries.size() || l.shift == 0) ApplyShift(l);
+    // Positions of entries that moved, and of new ones, are written when read.
+    l.itemDataDue = true;
+
+    if (l.deadTextBytes > (1u << 20) && l.deadTextBytes > l.texts.size() / 2) {
+        std::string live;
+        live.reserve(l.texts.size() - l.deadTextBytes);
+        for (ListedEntry& e : l.entries) {
+            const uint32_t offset = static_cast<uint32_t>(live.size());
+            live.append(l.texts, e.offset, static_cast<size_t>(e.length));
+            e.offset = offset;
+        }
+        l.texts.swap(live);
+        l.deadTextBytes = 0;
+    }
+}
+
+void RefreshEverything(HWND list, Listed& l, HWND editor, LRESULT selected) {
+    size_t length = 0;
+    const char* text = EditorTextPointer(editor, &length);
+    if (text == nullptr) length = 0;
+    ScanSectionSpans(text, length, g_spans);
+    ApplyShift(l);
+    g_listBusy = true;
+    const bool foreign = static_cast<size_t>(ToList(list, LB_GETCOUNT, 0, 0)) != l.entries.size();
+    g_listBusy = false;
+    if (foreign) {
+        // Someone else filled it: start from an empty list.
+        g_listBusy = true;
+        ToList(list, LB_RESETCONTENT, 0, 0);
+        g_listBusy = false;
+        l.entries.clear();
+        l.texts.clear();
+        l.deadTextBytes = 0;
+    }
+    ReplaceEntries(list, l, 0, l.entries.size(), g_spans, text, 0, 0, selected);
+}
+
+// The last line end in [from, to), or -1. The run lies before the gap, so reading it moves nothing.
+int64_t LastLineEnd(HWND editor, int64_t from, int64_t to) {
+    if (to <= from) return -1;
+    const char* run = reinterpret_cast<const char*>(
+        SendMessageA(editor, SCI_GETRANGEPOINTER, static_cast<WPARAM>(from), static_cast<LPARAM>(to - from)));
+    if (run == nullptr) return -1;
+    for (int64_t i = to - from; i-- > 0;)
+        if (run[i] == '\r' || run[i] == '\n') return from + i;
+    return -1;
+}
+
+// Whether the refresh of what the notifications told can be trusted.
+bool CanRefreshChanges(HWND list, const Listed& l, int64_t length) {
+    if (!l.tracked || l.length != length) return false;
+    g_listBusy = true;
+    const bool ours = static_cast<size_t>(ToList(list, LB_GETCOUNT, 0, 0)) == l.entries.size();
+    g_listBusy = false;
+    return ours;
+}
+
+void RefreshChanges(HWND list, Listed& l, HWND editor, int64_t length, LRESULT selected) {
+    if (l.changedFrom == kUnchanged) {
+        if (ToList(list, LB_GETCURSEL, 0, 0) != selected) ToList(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
         return;
     }
-    // A list that redraws per entry fills at milliseconds an entry; batch it.
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    if (foreign) SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    for (size_t i = oldCount - tail; i-- > head;) SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
-    if (freshMiddleEnd - head > 1000)
-        SendMessageA(list, LB_INITSTORAGE, freshMiddleEnd - head, static_cast<LPARAM>((freshMiddleEnd - head) * 16));
-    char entryText[kSectionEntryCapacity + 1];
-    for (size_t i = head; i < freshMiddleEnd; ++i) {
-        const SectionSpan& span = fresh[i];
-        std::memcpy(entryText, text + span.position, static_cast<size_t>(span.length));
-        entryText[span.length] = '\0';
-        // Appending is cheaper than inserting; both put the entry at index i.
-        if (tail == 0) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText));
-        else SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entryText));
-    }
-    // As after emptying the list: the remembered index is selected again if it still exists.
-    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, TRUE);
-    g_listBusy = false;
+    const int64_t oldLength = l.lengthAtRefresh;
+    const int64_t tail = std::min({l.unchangedTail, length, oldLength});
+    const int64_t dirtyEnd = length - tail;
+    const int64_t oldDirtyEnd = oldLength - tail;
+    const int64_t first = std::min(l.changedFrom, std::min(dirtyEnd, oldDirtyEnd));
+    const int32_t delta = static_cast<int32_t>(length - oldLength);
+    const size_t count = l.entries.size();
 
-    // Rebuild the record; texts stay in entry order, so the unchanged beginning ends where entry `head` began.
-    Listed rebuilt;
-    rebuilt.itemDataDue = true;
-    const uint32_t headEnd = head < oldCount ? old.entries[head].offset : static_cast<uint32_t>(old.texts.size());
-    rebuilt.entries.reserve(fresh.size());
-    rebuilt.entries.assign(old.entries.begin(), old.entries.begin() + static_cast<ptrdiff_t>(head));
-    rebuilt.texts.reserve(headEnd + (freshMiddleEnd - head) * 16);
-    rebuilt.texts.assign(old.texts, 0, headEnd);
-    for (size_t i = head; i < freshMiddleEnd; ++i) {
-        const SectionSpan& span = fresh[i];
-        // A new entry holds item data 0 until it is written.
-        rebuilt.entries.push_back({span.position, 0, static_cast<uint32_t>(rebuilt.texts.size()), span.length});
-        rebuilt.texts.append(text + span.position, static_cast<size_t>(span.length));
+    // Where to scan from: a point where no header or comment is open, just
+    // before the first change. That is after the last line end that follows
+    // the close of the last header before the change, or that header itself.
+    size_t before = 0;  // entries that start before the first change
+    {
+        size_t lo = 0, hi = count;
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (Position(l, mid) < first) lo = mid + 1;
+            else hi = mid;
+        }
+        before = lo;
     }
-    for (size_t i = oldCount - tail; i < oldCount; ++i) {
-        ListedEntry e = old.entries[i];
-        const uint32_t offset = static_cast<uint32_t>(rebuilt.texts.size());
-        rebuilt.texts.append(old.texts, e.offset, static_cast<size_t>(e.length));
-        e.offset = offset;
-        rebuilt.entries.push_back(e);
+    int64_t restart = 0;
+    int64_t closedAt = -1;  // the last header before the change ends here, before the change
+    if (before > 0) {
+        const ListedEntry& e = l.entries[before - 1];
+        const int64_t p = Position(l, before - 1);
+        restart = p;
+        const int64_t lastByte = p + e.length - 1;
+        if (lastByte < first && l.texts[e.offset + static_cast<size_t>(e.length) - 1] == ']') closedAt = lastByte;
     }
-    old = std::move(rebuilt);
+    if (before == 0 || closedAt >= 0) {
+        const int64_t lineEnd = LastLineEnd(editor, closedAt + 1, first);
+        if (lineEnd >= 0) restart = lineEnd + 1;
+    }
+    size_t from = before;
+    while (from > 0 && Position(l, from - 1) >= restart) --from;
+
+    // Everything from the restart on, in one run: the component moves its gap
+    // there, which costs only the distance from the last change.
+    const char* text = reinterpret_cast<const char*>(SendMessageA(
+        editor, SCI_GETRANGEPOINTER, static_cast<WPARAM>(restart), static_cast<LPARAM>(length - restart)));
+    if (text == nullptr && length > restart) {
+        l.tracked = false;
+        RefreshEverything(list, l, editor, selected);
+        return;
+    }
+    size_t to = from;
+    while (to < count && Position(l, to) < oldDirtyEnd) ++to;
+    bool met = false;
+    g_spans.clear();
+    ScanSectionSpansFrom(text, static_cast<size_t>(length - restart), static_cast<int32_t>(restart),
+                         [&](const SectionSpan& span) {
+                             if (span.position >= dirtyEnd) {
+                                 while (to < count && Position(l, to) + delta < span.position) ++to;
+                                 if (to < count && Position(l, to) + delta == span.position) {
+                                     met = true;  // the same text follows in both: so do the same entries
+                                     return false;
+                                 }
+                             }
+                             g_spans.push_back(span);
+                             return true;
+                         });
+    if (!met) to = count;
+    ReplaceEntries(list, l, from, to, g_spans, text, static_cast<int32_t>(restart), delta, selected);
 }
 
 }  // namespace
 
+void NoteTextChange(HWND editor, int64_t position, int64_t length, bool inserted) {
+    const auto found = g_byEditor.find(editor);
+    if (found == g_byEditor.end()) return;
+    Listed& l = *found->second;
+    if (!l.tracked) return;
+    l.length += inserted ? length : -length;
+    l.changedFrom = std::min(l.changedFrom, position);
+    l.unchangedTail = std::min(l.unchangedTail, inserted ? l.length - (position + length) : l.length - position);
+}
+
+void NoteUntrackedChanges(HWND editor) {
+    const auto found = g_byEditor.find(editor);
+    if (found != g_byEditor.end()) found->second->tracked = false;
+}
+
 void ForgetSectionList(HWND list) {
-    if (g_listed.erase(list) == 0) return;
+    const auto found = g_listed.find(list);
+    if (found == g_listed.end()) return;
+    if (found->second.editor != nullptr) g_byEditor.erase(found->second.editor);
+    g_listed.erase(found);
     if (GetWindowLongPtrA(list, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(SectionListProc))
         SetWindowLongPtrA(list, GWLP_WNDPROC, GetWindowLongPtrA(list, GWLP_USERDATA));
 }
 
 void RefreshSectionIndex() {
     LookUpCurrentControls();
-    // Read where the editor keeps it: a copy of a big file would double what Open holds.
-    size_t length = 0;
-    const char* text = EditorTextPointer(g_hwndEditor, &length);
-    if (text == nullptr) length = 0;
-    g_lastTextPosition = static_cast<LRESULT>(length) - 1;
-    const LRESULT selected = SendMessageA(g_hwndSections, LB_GETCURSEL, 0, 0);
-    ScanSectionSpans(text, length, g_spans);
-    UpdateList(g_hwndSections, text, g_spans, selected);
+    HWND editor = g_hwndEditor;
+    HWND list = g_hwndSections;
+    if (editor == nullptr || list == nullptr) return;
+    const int64_t length = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
+    g_lastTextPosition = static_cast<LRESULT>(length - 1);
+    const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    Listed& l = ListedFor(list, editor);
+    if (CanRefreshChanges(list, l, length)) RefreshChanges(list, l, editor, length, selected);
+    else RefreshEverything(list, l, editor, selected);
+    l.tracked = true;
+    l.length = l.lengthAtRefresh = length;
+    l.changedFrom = l.unchangedTail = kUnchanged;
 }
 
 void JumpToSection() {
@@ -202,21 +408,6 @@ void JumpToSection() {
     const LRESULT selected = SendMessageA(g_hwndSections, LB_GETCURSEL, 0, 0);
     const LRESULT position = SendMessageA(g_hwndSections, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0);
     SendMessageA(g_hwndEditor, SCI_GOTOPOS, static_cast<WPARAM>(position), 0);
-}
-
-void RunConsoleLineCommand() {
-    LookUpCurrentControls();
-    const LRESULT caret = SendMessageA(g_hwndConsole, SCI_GETCURRENTPOS, 0, 0);
-    const LRESULT line = SendMessageA(g_hwndConsole, SCI_LINEFROMPOSITION, static_cast<WPARAM>(caret), 0);
-    if (line < 1) return;  // no finished line above the caret
-    const LRESULT length = SendMessageA(g_hwndConsole, SCI_LINELENGTH, static_cast<WPARAM>(line - 1), 0);
-    // Sized for the whole line, so a long one never overruns; the answer reads its first 999 characters.
-    std::string finished(static_cast<size_t>(length) + 1, '\0');
-    SendMessageA(g_hwndConsole, SCI_GETLINE, static_cast<WPARAM>(line - 1), reinterpret_cast<LPARAM>(&finished[0]));
-    finished.resize(static_cast<size_t>(length));
-    const std::string answer = ConsoleAnswer(finished);
-    // A zero byte in the answer ends the inserted text, as the component reads it.
-    SendMessageA(g_hwndConsole, SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>(answer.c_str()));
 }
 
 }  // namespace vp

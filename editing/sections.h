@@ -3,18 +3,23 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace vp {
 
 // Lists the current document's headers, keeping the selected index.
 void RefreshSectionIndex();
+
+// What an editor's modification notification says, so that the next refresh
+// rescans only around the change.
+void NoteTextChange(HWND editor, int64_t position, int64_t length, bool inserted);
+// The editor's text changed in ways no notification told: the next refresh scans it all.
+void NoteUntrackedChanges(HWND editor);
 
 // Drops what the refresh remembers of a section list that is going away.
 void ForgetSectionList(HWND list);
 
 // Moves the caret to the selected header, by way of the end of the text.
 void JumpToSection();
-
-// Answers a finished console line in the current document's console.
-void RunConsoleLineCommand();
 
 }  // namespace vp

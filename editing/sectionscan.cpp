@@ -25,10 +25,9 @@ const char* FindEither(const char* p, const char* end, char a, char b) {
     return p;
 }
 
-}  // namespace
-
-void ScanSectionSpans(const char* text, size_t length, std::vector<SectionSpan>& spans) {
-    spans.clear();
+// Hands each span to `found`, positions counted from `origin`, until it says stop.
+template <typename Found>
+void Scan(const char* text, size_t length, int32_t origin, Found&& found) {
     const char* const end = text + length;
     const char* p = text;
     while ((p = FindEither(p, end, ';', '[')) < end) {
@@ -41,13 +40,29 @@ void ScanSectionSpans(const char* text, size_t length, std::vector<SectionSpan>&
             const char* close = FindEither(p + 1, end, ']', ']');
             const char* last = close < end ? close + 1 : end;
             const ptrdiff_t size = last - p;
-            spans.push_back({static_cast<int32_t>(p - text),
-                             static_cast<int32_t>(size < static_cast<ptrdiff_t>(kSectionEntryCapacity)
-                                                      ? size
-                                                      : static_cast<ptrdiff_t>(kSectionEntryCapacity))});
+            const SectionSpan span{origin + static_cast<int32_t>(p - text),
+                                   static_cast<int32_t>(size < static_cast<ptrdiff_t>(kSectionEntryCapacity)
+                                                            ? size
+                                                            : static_cast<ptrdiff_t>(kSectionEntryCapacity))};
+            if (!found(span)) return;
             p = last;
         }
     }
+}
+
+}  // namespace
+
+void ScanSectionSpans(const char* text, size_t length, std::vector<SectionSpan>& spans) {
+    spans.clear();
+    Scan(text, length, 0, [&](const SectionSpan& span) {
+        spans.push_back(span);
+        return true;
+    });
+}
+
+void ScanSectionSpansFrom(const char* text, size_t length, int32_t origin,
+                          const std::function<bool(const SectionSpan&)>& found) {
+    Scan(text, length, origin, found);
 }
 
 std::vector<SectionEntry> ScanSections(const char* text, size_t length) {

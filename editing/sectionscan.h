@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct SectionEntry {
 // Headers start at any "[" outside a ";" comment and run to the next "]" (line
 // ends included), cut at 101 characters. A comment runs to the end of its line.
 void ScanSectionSpans(const char* text, size_t length, std::vector<SectionSpan>& spans);
+// The same scan over a run of text that starts at document position `origin`,
+// where no header or comment is open; each span goes to `found`, which stops
+// the scan by answering false.
+void ScanSectionSpansFrom(const char* text, size_t length, int32_t origin,
+                          const std::function<bool(const SectionSpan&)>& found);
 std::vector<SectionEntry> ScanSections(const char* text, size_t length);
 
 }  // namespace vp

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Scintilla.h"
+#include "console.h"
 #include "doccontrols.h"
 #include "files.h"
 #include "paths.h"
@@ -61,6 +62,12 @@ void ActivateTab() {
 }
 
 void DocOnNotify(HWND hwnd, const NMHDR* header) {
+    if (header->code == SCN_MODIFIED) {
+        // Any document's editor, current or not: the next refresh of its sections rescans only around it.
+        const auto* n = reinterpret_cast<const SCNotification*>(header);
+        if ((n->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0)
+            NoteTextChange(header->hwndFrom, n->position, n->length, (n->modificationType & SC_MOD_INSERTTEXT) != 0);
+    }
     // Replace All makes the editor notify several times per match: nothing to do then.
     if (g_statusLineHold) return;
     LookUpCurrentControls();

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "Scintilla.h"
+#include "console.h"
 #include "doccontrols.h"
 #include "files.h"
 #include "findreplace.h"

@@ -9,6 +9,7 @@
 
 #include "Scintilla.h"
 #include "app.h"
+#include "console.h"
 #include "doccontrols.h"
 #include "files.h"
 #include "paths.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -386,27 +387,44 @@ std::vector<std::pair<std::string, LRESULT>> FreshScan(HWND editor) {
 
 TEST_F(Shell, SectionListEndsAsAFreshFillThroughRandomEdits) {
     // Edits that make, break, join and comment out headers anywhere in the text,
-    // with item data read now and then, so that positions still owed to the list
-    // are carried through entries being inserted and deleted around them.
+    // several between refreshes and of every kind the refresh is told about
+    // (typing, paste, delete, undo, redo) or not (Replace All), with item data
+    // read now and then, so that positions still owed to the list are carried
+    // through entries being inserted and deleted around them.
     HWND doc = vp::g_hwndCurrentDocument;
     HWND editor = GetDlgItem(doc, IDC_EDITOR);
     HWND list = GetDlgItem(doc, IDC_SECTIONS);
     std::string start;
-    for (int i = 0; i < 12; ++i) start += "[s" + std::to_string(i) + "]\r\nk=[v]\r\n;c [no]\n";
+    for (int i = 0; i < 40; ++i) start += "[s" + std::to_string(i) + "]\r\nk=[v]\r\n;c [no]\nlong=" + std::string(i % 7 * 9, 'v') + "\r\n";
     SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(start.c_str()));
     Command(IDM_EDIT_REFRESHSECTIONS);
     const char* const pieces[] = {"[", "]", ";", "\r\n", "\n", "\r", "x", "[h]", "\r\n[n]\r\n"};
     std::mt19937 rng(11);
+    const auto place = [&](LRESULT length) { return static_cast<LRESULT>(rng() % static_cast<unsigned>(length + 1)); };
     for (int step = 0; step < 400; ++step) {
         SCOPED_TRACE(step);
-        const LRESULT length = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
-        if (rng() % 3 == 0 && length > 0) {
-            const LRESULT at = static_cast<LRESULT>(rng() % static_cast<unsigned>(length));
-            const LRESULT span = std::min<LRESULT>(1 + rng() % 4, length - at);
-            SendMessageA(editor, SCI_DELETERANGE, static_cast<WPARAM>(at), span);
-        } else {
-            const WPARAM at = rng() % static_cast<unsigned>(length + 1);
-            SendMessageA(editor, SCI_INSERTTEXT, at, reinterpret_cast<LPARAM>(pieces[rng() % 9]));
+        for (int edits = static_cast<int>(rng() % 4); edits > 0; --edits) {
+            const LRESULT length = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
+            const char* piece = pieces[rng() % 9];
+            const LRESULT at = place(length);
+            const LRESULT span = std::min<LRESULT>(1 + rng() % 6, length - at);
+            switch (length > 20000 ? 0 : rng() % 8) {
+            case 0: case 1: SendMessageA(editor, SCI_DELETERANGE, static_cast<WPARAM>(at), span); break;
+            case 2: case 3: SendMessageA(editor, SCI_INSERTTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(piece)); break;
+            case 4:
+                SendMessageA(editor, SCI_COPYTEXT, std::strlen(piece), reinterpret_cast<LPARAM>(piece));
+                SendMessageA(editor, SCI_SETSEL, static_cast<WPARAM>(at), at + span);
+                SendMessageA(editor, SCI_PASTE, 0, 0);
+                break;
+            case 5: SendMessageA(editor, SCI_UNDO, 0, 0); break;
+            case 6: SendMessageA(editor, SCI_REDO, 0, 0); break;
+            default:
+                vp::g_search = vp::SearchState{};
+                vp::g_search.findText = pieces[rng() % 7];
+                vp::g_search.replaceText = piece;
+                vp::ReplaceAll();
+                break;
+            }
         }
         const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
         const LRESULT selected = static_cast<LRESULT>(rng() % static_cast<unsigned>(count + 1)) - 1;
