@@ -82,13 +82,16 @@ double DivideByPowerOfTen(double x, int e) {
     return x / vp_pow(10.0, e);
 }
 
-// The digits the format writes for |x|: its exact value while the integer part
-// fits a signed 64-bit integer. From 2^63 on, the 16 significant digits that a
-// number text shows: a double that large carries no more, and the rest of its
-// expansion would make 1e25 a 1, sixteen zeros and 905969664.
+// The digits the format writes for |x|: the 16 significant digits that a number
+// text shows, because a double's further digits are binary noise (12345678.9
+// is 12345678.9000000003725...), but all the digits of an integer part that
+// fits a signed 64-bit integer (2^60 is 1152921504606846976, 19 of them).
+// Larger ones keep 16, so 1e25 reads as a 1 and 25 zeros, not 10000000000000000905969664.
 DecimalDigits FormatDigits(double x) {
     DecimalDigits d = ExactDigits(x);
-    if (std::fabs(x) >= 9223372036854775808.0) RoundDigits(d, 16);
+    const size_t integerDigits = d.exponent >= 0 ? static_cast<size_t>(d.exponent) + 1 : 0;
+    const bool fitsInt64 = std::fabs(x) < 9223372036854775808.0;
+    RoundDigits(d, fitsInt64 && integerDigits > 16 ? integerDigits : 16);
     return d;
 }
 
