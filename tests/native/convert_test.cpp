@@ -89,7 +89,7 @@ TEST(NumberReading, RoundsToNearestEvenToTheBit) {
 // Random doubles written every way glibc writes them, and random digit strings,
 // read to the same bits as glibc's strtod gives (ReadDouble, since ReadNumber
 // would take a hexadecimal "d" for an exponent); and printed as glibc's "%.16g".
-TEST(NumberReading, AgreesWithGlibcOnRandomTexts) {
+TEST(NumberConversions, AgreeWithGlibcOnRandomDoubles) {
     if (!kOracleIsGlibc) GTEST_SKIP() << "the oracle is glibc's strtod and printf";
     std::mt19937_64 random(20240615);
     char buf[1024];
