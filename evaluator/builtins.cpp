@@ -10,6 +10,7 @@
 #include "convert.h"
 #include "evalerror.h"
 #include "format.h"
+#include "vpmath.h"
 
 namespace vp {
 namespace {
@@ -45,21 +46,21 @@ template <double (*F)(double)>
 std::string Math1(const Args& a) { return NumberText(F(Num(a, 0))); }
 
 double Abs(double x) { return std::fabs(x); }
-double Exp(double x) { return std::exp(x); }
-double Log(double x) { return std::log(x); }
-double Sqr(double x) { return std::sqrt(x); }
-double Fix(double x) { return std::trunc(x); }
-double Frac(double x) { return x - std::trunc(x); }
-double IntPart(double x) { return std::floor(x); }
+double Exp(double x) { return vp_exp(x); }
+double Log(double x) { return vp_log(x); }
+double Sqr(double x) { return vp_sqrt(x); }
+double Fix(double x) { return vp_trunc(x); }
+double Frac(double x) { return x - vp_trunc(x); }
+double IntPart(double x) { return vp_floor(x); }
 double Sgn(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : x); }
-double Sin(double x) { return std::sin(x); }
-double Cos(double x) { return std::cos(x); }
-double Tan(double x) { return std::tan(x); }
-double Atn(double x) { return std::atan2(x, 1.0); }
-double Asin(double x) { return std::atan2(x, std::sqrt(1 - x * x)); }
-double Acos(double x) { return std::atan2(std::sqrt(1 - x * x), x); }
+double Sin(double x) { return vp_sin(x); }
+double Cos(double x) { return vp_cos(x); }
+double Tan(double x) { return vp_tan(x); }
+double Atn(double x) { return vp_atan2(x, 1.0); }
+double Asin(double x) { return vp_atan2(x, vp_sqrt(1 - x * x)); }
+double Acos(double x) { return vp_atan2(vp_sqrt(1 - x * x), x); }
 
-std::string FnAtan2(const Args& a) { return NumberText(std::atan2(Num(a, 0), Num(a, 1))); }
+std::string FnAtan2(const Args& a) { return NumberText(vp_atan2(Num(a, 0), Num(a, 1))); }
 
 // ---------------------------------------------------------------- codes, digits, format
 

@@ -1,14 +1,12 @@
-// Conversions between value texts and numbers, identical in every C runtime:
-// the integer paths are our own, strtod and printf are used only where the
-// runtimes agree (the "C" locale, correctly rounded gdtoa on Windows).
+// Conversions between value texts and numbers, identical in every build: the
+// integer paths, the number reader and the number printer are all our own.
 #include "convert.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
-#include "cprintf.h"
+#include "decimal.h"
+#include "vpmath.h"
 
 namespace vp {
 namespace {
@@ -76,29 +74,38 @@ uint32_t StrToUL32(const std::string& t, size_t i, int base) {
     return negative ? 0u - u : u;
 }
 
-std::string FixExponent(const char* printed) {
-    // At least three exponent digits, whatever the runtime printed.
-    std::string s(printed);
-    const size_t e = s.find_first_of("eE");
-    if (e == std::string::npos || e + 1 >= s.size()) return s;
-    size_t digits = e + 1;
-    if (s[digits] == '+' || s[digits] == '-') ++digits;
-    else s.insert(digits++, 1, '+');
-    const size_t count = s.size() - digits;
-    if (count < 3) s.insert(digits, 3 - count, '0');
-    return s;
-}
-
 std::string NonFiniteText(double value) {
     if (std::isnan(value)) return "nan";
     return value < 0 ? "-inf" : "inf";
 }
 
-std::string FormatG(double value, int precision) {
+// printf's "%.*g" in the "C" locale, except that the exponent has at least
+// three digits: the digits are the exact value's, rounded ties to even.
+std::string FormatG(double value, size_t precision) {
     if (!std::isfinite(value)) return NonFiniteText(value);
-    char buf[64];
-    VP_SNPRINTF(buf, sizeof buf, "%.*g", precision, value);
-    return FixExponent(buf);
+    std::string out = std::signbit(value) ? "-" : "";
+    DecimalDigits d = ExactDigits(value);
+    if (d.digits.empty()) return out + "0";
+    RoundDigits(d, precision);
+    const std::string& s = d.digits;
+    const long long x = d.exponent;
+    if (x < -4 || x >= static_cast<long long>(precision)) {
+        out += s[0];
+        if (s.size() > 1) out += "." + s.substr(1);
+        const std::string e = std::to_string(x < 0 ? -x : x);
+        out += x < 0 ? "e-" : "e+";
+        out += std::string(e.size() < 3 ? 3 - e.size() : 0, '0') + e;
+    } else if (x < 0) {
+        out += "0." + std::string(static_cast<size_t>(-x - 1), '0') + s;
+    } else {
+        const size_t integerDigits = static_cast<size_t>(x) + 1;
+        if (s.size() <= integerDigits) {
+            out += s + std::string(integerDigits - s.size(), '0');
+        } else {
+            out += s.substr(0, integerDigits) + "." + s.substr(integerDigits);
+        }
+    }
+    return out;
 }
 
 std::string DigitsInBase(uint64_t v, unsigned shift) {
@@ -121,14 +128,14 @@ double ReadNumber(const std::string& text) {
         const int base = RadixAfterAmpersand(text, i);
         return static_cast<double>(static_cast<int64_t>(AccumulateDigits(text, i, base)));
     }
-    // strtod stops at the first zero byte, which ends the number like any other byte.
-    if (text.find_first_of("dD", i) == std::string::npos) return VP_STRTOD(text.c_str() + i, nullptr);
+    // The reader stops at the first zero byte, which ends the number like any other byte.
+    if (text.find_first_of("dD", i) == std::string::npos) return ReadDouble(text.c_str() + i);
     std::string rest = text.substr(i);
     for (char& c : rest) {
         if (c == 'd') c = 'e';
         else if (c == 'D') c = 'E';
     }
-    return VP_STRTOD(rest.c_str(), nullptr);
+    return ReadDouble(rest.c_str());
 }
 
 int32_t ReadInteger(const std::string& text) {
@@ -150,19 +157,19 @@ uint32_t ReadUnsigned(const std::string& text) {
 }
 
 int32_t RoundInteger(double value) {
-    const double r = std::nearbyint(value);
+    const double r = vp_rint(value);
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(r);
 }
 
 int64_t RoundLong(double value) {
-    const double r = std::nearbyint(value);
+    const double r = vp_rint(value);
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(r);
 }
 
 int16_t RoundShort(double value) {
-    const double r = std::nearbyint(value);
+    const double r = vp_rint(value);
     if (!(r >= -32768.0 && r <= 32767.0)) return std::numeric_limits<int16_t>::min();
     return static_cast<int16_t>(r);
 }

@@ -3,13 +3,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "convert.h"
-#include "cprintf.h"
+#include "decimal.h"
+#include "vpmath.h"
 
 namespace vp {
 namespace {
@@ -73,43 +72,32 @@ size_t KindPosition(const std::vector<PictureChar>& pic, Kind& kind) {
 double PowerOfTen(int k) {
     static const double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    return (k >= 0 && k <= 22) ? kExact[k] : std::pow(10.0, k);
+    return (k >= 0 && k <= 22) ? kExact[k] : vp_pow(10.0, k);
 }
 
 // x / 10^e, correctly rounded while the power is exact.
 double DivideByPowerOfTen(double x, int e) {
     if (e >= 0) return x / PowerOfTen(e);
     if (-e <= 22) return x * PowerOfTen(-e);
-    return x / std::pow(10.0, e);
+    return x / vp_pow(10.0, e);
 }
 
-// A finite non-zero |x| as its shortest round-trip decimal: significant digits
-// and the decimal exponent of the first one. Digits past the 17th of a double
-// are noise, so 1e25 reads as a 1 and 25 zeros, not as its binary expansion.
-struct Decimal {
-    std::string digits;  // no leading or trailing zeros; empty for 0
-    int exponent = 0;    // |x| = d.ddd x 10^exponent
-};
-
-Decimal ShortestDecimal(double x) {
-    Decimal d;
-    if (x == 0 || !std::isfinite(x)) return d;
-    const double magnitude = std::fabs(x);
-    char buf[64];
-    for (int precision = 0; precision <= 16; ++precision) {
-        VP_SNPRINTF(buf, sizeof buf, "%.*e", precision, magnitude);
-        if (VP_STRTOD(buf, nullptr) == magnitude || precision == 16) break;
-    }
-    for (const char* p = buf; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') d.digits += *p;
-    d.exponent = std::atoi(std::strchr(buf, 'e') + 1);
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+// The digits the format writes for |x|: the 16 significant digits that a number
+// text shows, because a double's further digits are binary noise (12345678.9
+// is 12345678.9000000003725...), but all the digits of an integer part that
+// fits a signed 64-bit integer (2^60 is 1152921504606846976, 19 of them).
+// Larger ones keep 16, so 1e25 reads as a 1 and 25 zeros, not 10000000000000000905969664.
+DecimalDigits FormatDigits(double x) {
+    DecimalDigits d = ExactDigits(x);
+    const size_t integerDigits = d.exponent >= 0 ? static_cast<size_t>(d.exponent) + 1 : 0;
+    const bool fitsInt64 = std::fabs(x) < 9223372036854775808.0;
+    RoundDigits(d, fitsInt64 && integerDigits > 16 ? integerDigits : 16);
     return d;
 }
 
 // The decimal's integer digits (no leading zeros; "0" when none) and at least
 // `fractionDigits` fraction digits, with the point moved left by `shift` places.
-void SplitDecimal(const Decimal& d, int shift, size_t fractionDigits, std::string& integer, std::string& fraction) {
+void SplitDecimal(const DecimalDigits& d, int shift, size_t fractionDigits, std::string& integer, std::string& fraction) {
     integer.clear();
     fraction.clear();
     const long long pointAt = static_cast<long long>(d.exponent) - shift + 1;  // digits before the point
@@ -149,7 +137,7 @@ void IncrementDigits(std::string& integer, std::string& fraction) {
 std::string GeneralForm(double x, const RegionalSettings& rs) {
     if (!std::isfinite(x)) return NumberText(x);
     std::string integer, fraction;
-    SplitDecimal(ShortestDecimal(x), 0, 12, integer, fraction);
+    SplitDecimal(FormatDigits(x), 0, 12, integer, fraction);
     const bool roundUp = fraction[11] >= '5';  // to nearest at 11 decimals
     fraction.resize(11);
     if (roundUp) IncrementDigits(integer, fraction);
@@ -226,7 +214,7 @@ NumberDigits PrepareNumber(double x, const NumberAnalysis& a) {
     NumberDigits d;
     const int R = a.integerPlaces;
     const int Q = a.fractionPlaces;
-    Decimal value = ShortestDecimal(x);
+    DecimalDigits value = FormatDigits(x);
     const int D = value.digits.empty() ? 0 : value.exponent + 1;
     int shift = 0;  // the division by a power of ten, done on the decimal digits
     int trailingZeros = 0;
@@ -244,7 +232,7 @@ NumberDigits PrepareNumber(double x, const NumberAnalysis& a) {
             trailingZeros = D - 19;
         }
         if (D < 0 && -D >= Q) {
-            value = Decimal();
+            value = DecimalDigits();
             x = 0;
         }
     }
@@ -377,7 +365,7 @@ struct DateParts {
 DateParts SplitSerial(double x) {
     // Days beyond a few million years have no sensible calendar; keep the arithmetic in range.
     constexpr double kMaxDays = 1e12;
-    double whole = std::floor(x);
+    double whole = vp_floor(x);
     const double f = (x > -1 && x < 0) ? -x : x - whole;
     if (whole > kMaxDays) whole = kMaxDays;
     if (whole < -kMaxDays) whole = -kMaxDays;
@@ -407,6 +395,13 @@ DateParts SplitSerial(double x) {
 std::string TwoDigits(int64_t v) {
     std::string s = std::to_string(v);
     return s.size() < 2 ? "0" + s : s;
+}
+
+// As printf's "%04lld": the sign counts toward the four places.
+std::string FourDigitYear(int64_t year) {
+    const std::string digits = std::to_string(year < 0 ? -year : year);
+    const size_t places = year < 0 ? 3 : 4;
+    return (year < 0 ? "-" : "") + std::string(digits.size() < places ? places - digits.size() : 0, '0') + digits;
 }
 
 std::string FormatDatePicture(double x, const std::vector<PictureChar>& pic, size_t kindAt, const RegionalSettings& rs,
@@ -549,9 +544,7 @@ std::string FormatDatePicture(double x, const std::vector<PictureChar>& pic, siz
             break;
         case 'y':
             if (n == 4) {
-                char buf[32];
-                VP_SNPRINTF(buf, sizeof buf, "%04lld", static_cast<long long>(p.year));
-                out += buf;
+                out += FourDigitYear(p.year);
             } else {
                 out += TwoDigits(((p.year % 100) + 100) % 100);
             }

@@ -18,6 +18,7 @@
 #include "builtins.h"
 #include "convert.h"
 #include "evalerror.h"
+#include "vpmath.h"
 
 namespace vp {
 namespace {
@@ -273,7 +274,7 @@ void EVALPOWEXP(std::string& base) {
     ADVANCE();
     SKIPBLANKS();
     const std::string exponent = EvalLevel(kNeg);
-    base = NumberText(std::pow(ReadNumber(base), ReadNumber(exponent)));
+    base = NumberText(vp_pow(ReadNumber(base), ReadNumber(exponent)));
 }
 
 // One expression read from level `from` upward.

@@ -16,8 +16,15 @@ out=build/fuzz
 kept=tests/fuzz/corpus/$target
 mkdir -p "$out/$target-corpus" "$kept"
 python3 scripts/fuzz-seeds.py "$target" "$out/$target-seeds"
+# The evaluator's math functions: musl's files, built as cmake/MuslMath.cmake builds them.
+musl=build/cache/musl-src/tree
+mkdir -p "$out/libm"
+for f in $(grep -v '^#' evaluator/libm/musl-sources.txt); do
+  clang -std=c99 -O2 -fno-builtin -ffp-contract=off -frounding-math -w -include evaluator/libm/shim/musl_names.h \
+    -Ievaluator/libm/shim -I"$musl/src/internal" -I"$musl/arch/generic" -c "$musl/src/math/$f" -o "$out/libm/${f%.c}.o"
+done
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -Ievaluator -Iediting tests/fuzz/"$target"_fuzz.cpp evaluator/*.cpp \
+  -Ievaluator -Ievaluator/libm -Iediting tests/fuzz/"$target"_fuzz.cpp evaluator/*.cpp "$out"/libm/*.o \
   editing/theme.cpp editing/statustext.cpp editing/sectionscan.cpp editing/consoleline.cpp editing/paths.cpp \
   -o "$out/$target-fuzz"
 cd "$out"

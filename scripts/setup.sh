@@ -75,3 +75,18 @@ case "$ver" in
   *) echo "setup: expected Scintilla 5.3.3 in the scite source package, found '$ver'" >&2; exit 1;;
 esac
 echo "$src_dir/tree" > "$cache/scintilla-root"
+
+# The mathematical functions every build of the evaluator compiles in, from
+# Debian's musl source package, so all builds compute the same answers.
+musl_dir="$cache/musl-src"
+if [ ! -f "$musl_dir/.complete" ]; then
+  need_root
+  if add_deb_src || [ $need_update = 0 ]; then apt-get update -qq; fi
+  rm -rf "$musl_dir"; mkdir -p "$musl_dir"
+  (cd "$musl_dir" && apt-get source -qq --download-only musl=1.2.3-1 >/dev/null 2>&1 || apt-get source -qq --download-only musl >/dev/null)
+  (cd "$musl_dir" && dpkg-source -x --skip-patches ./*.dsc tree >/dev/null 2>&1)
+  touch "$musl_dir/.complete"
+fi
+if [ "$(cat "$musl_dir/tree/VERSION" 2>/dev/null)" != 1.2.3 ]; then
+  echo "setup: expected musl 1.2.3 in the musl source package, found '$(cat "$musl_dir/tree/VERSION" 2>/dev/null)'" >&2; exit 1
+fi

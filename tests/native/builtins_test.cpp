@@ -83,6 +83,17 @@ TEST(Builtins, Mathematics) {
     });
 }
 
+// Large and near-multiple-of-pi arguments need an exact reduction; x87's fsin gets them wrong.
+TEST(Builtins, TrigonometryReducesArgumentsExactly) {
+    ExpectAnswers({
+        {"sin(1e22)", "-0.8522008497671888"}, {"cos(1e22)", "0.523214785395139"}, {"tan(1e22)", "-1.628778225606899"},
+        {"sin(1e10)", "-0.4875060250875107"}, {"sin(3.141592653589793)", "1.224646799147353e-016"},
+        {"sin(6.283185307179586)", "-2.449293598294706e-016"}, {"exp(-745.1332191019411)", "4.940656458412465e-324"},
+        {"exp(709.782712893384)", "1.797693134862273e+308"}, {"log(2)", "0.6931471805599453"},
+        {"atan2(-0, -1)", "-3.141592653589793"}, {"1.0000001^1e9", "2.688103858214465e+043"},
+    });
+}
+
 TEST(Builtins, CodesDigitsAndReadings) {
     ExpectAnswers({
         {"asc(\"A\")", "65"}, {"asc(\"abc\", 2)", "98"}, {"asc(\"abc\", 4)", "0"}, {"asc(\"\")", "0"},
@@ -91,7 +102,7 @@ TEST(Builtins, CodesDigitsAndReadings) {
         {"chr(-1)", "\xff"}, {"chr(\"inf\")", std::string(1, '\0')}, {"len(chr(0, 0))", "2"},
         {"hex(255)", "FF"}, {"hex(-1)", "FFFFFFFFFFFFFFFF"}, {"bin(5)", "101"}, {"oct(-1)", "1" + std::string(21, '7')},
         {"hex(2.5)", "2"}, {"hex(\"nan\")", "8000000000000000"}, {"oct(8)", "10"},
-        {"len(\"abc\")", "3"}, {"len(\"\")", "0"}, {"val(\" 12abc\")", "12"}, {"val(1.50)", "1.5"}, {"val(\"&HFF\")", "255"},
+        {"len(\"abc\")", "3"}, {"len(\"\")", "0"}, {"val(\" 12abc\")", "12"}, {"val(\"- 5\")", "0"}, {"val(\"-\")", "0"}, {"val(1.50)", "1.5"}, {"val(\"&HFF\")", "255"},
         {"valint(3.9)", "3"}, {"valint(\"&HFFFFFFFF\")", "-1"}, {"valuint(-1)", "4294967295"},
         {"valuint(\"&H1FFFFFFFF\")", "4294967295"},
     });

@@ -3,10 +3,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "convert.h"
+#include "decimal.h"
 
 using namespace vp;
 
@@ -14,6 +20,25 @@ namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+uint64_t BitsOf(double x) {
+    uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+}
+
+double DoubleOf(uint64_t u) {
+    double x;
+    std::memcpy(&x, &u, sizeof x);
+    return x;
+}
+
+// glibc reads and prints doubles exactly; other C libraries are no oracle.
+#if defined(__GLIBC__)
+constexpr bool kOracleIsGlibc = true;
+#else
+constexpr bool kOracleIsGlibc = false;
+#endif
 
 TEST(NumberReading, ReadsTheLongestNumberPrefix) {
     struct Case { std::string text; double want; };
@@ -33,6 +58,69 @@ TEST(NumberReading, ReadsTheLongestNumberPrefix) {
     EXPECT_TRUE(std::isnan(ReadNumber("nan")));
     EXPECT_TRUE(std::isnan(ReadNumber("NaN(123)")));
     EXPECT_TRUE(std::signbit(ReadNumber("-0")));
+}
+
+// Every bit of the result, so a sign, a payload or one unit in the last place cannot slip.
+TEST(NumberReading, RoundsToNearestEvenToTheBit) {
+    struct Case { std::string text; uint64_t bits; };
+    const std::string zeros(900, '0');  // puts a last digit past the 800 the reader keeps
+    const Case cases[] = {
+        {"- 5", 0x0000000000000000ull}, {"-", 0x0000000000000000ull}, {"-0", 0x8000000000000000ull},
+        {"-0x", 0x8000000000000000ull}, {"0x1.8p1", 0x4008000000000000ull}, {"0X.8P-1", 0x3FD0000000000000ull},
+        {"0x1p-1074", 0x0000000000000001ull}, {"0x1p-1075", 0x0000000000000000ull},
+        {"0x1.0000000000001p-1075", 0x0000000000000001ull}, {"0x1.fffffffffffff8p1023", 0x7FF0000000000000ull},
+        {"0x1.00000000000008p0", 0x3FF0000000000000ull}, {"0x1.000000000000080001p0", 0x3FF0000000000001ull},
+        {"9007199254740993", 0x4340000000000000ull}, {"9007199254740993.0000000000001", 0x4340000000000001ull},
+        {"9007199254740993." + zeros, 0x4340000000000000ull}, {"9007199254740993." + zeros + "1", 0x4340000000000001ull},
+        {"2.4703282292062327e-324", 0x0000000000000000ull}, {"2.4703282292062328e-324", 0x0000000000000001ull},
+        {"1.7976931348623158e308", 0x7FEFFFFFFFFFFFFFull}, {"1.7976931348623159e308", 0x7FF0000000000000ull},
+        {"1e-400", 0x0000000000000000ull}, {"-1e-400", 0x8000000000000000ull}, {"nan(0x7)", 0x7FF8000000000007ull},
+        {"-nan(12)", 0xFFF800000000000Cull}, {"nan(0x)", 0x7FF8000000000000ull}, {"nan(1", 0x7FF8000000000000ull},
+        {"InFiNiTy", 0x7FF0000000000000ull}, {"1e99999999999999999999", 0x7FF0000000000000ull},
+        {"0.1e-99999999999999999999", 0x0000000000000000ull}, {"123456789012345678901234567890", 0x45F8EE90FF6C373Eull},
+        {"0." + zeros + "1e901", 0x3FF0000000000000ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(BitsOf(ReadNumber(c.text)), c.bits);
+    }
+}
+
+// Random doubles written every way glibc writes them, and random digit strings,
+// read to the same bits as glibc's strtod gives (ReadDouble, since ReadNumber
+// would take a hexadecimal "d" for an exponent); and printed as glibc's "%.16g".
+TEST(NumberConversions, AgreeWithGlibcOnRandomDoubles) {
+    if (!kOracleIsGlibc) GTEST_SKIP() << "the oracle is glibc's strtod and printf";
+    std::mt19937_64 random(20240615);
+    char buf[1024];
+    for (int i = 0; i < 5000; ++i) {
+        const double x = DoubleOf(random());
+        if (!std::isfinite(x)) continue;
+        std::vector<std::string> texts;
+        std::snprintf(buf, sizeof buf, "%.17g", x);
+        texts.push_back(buf);
+        std::snprintf(buf, sizeof buf, "%a", x);
+        texts.push_back(buf);
+        // Exactly halfway to the next double: only the exact digits decide.
+        const double next = std::nextafter(x, kInf);
+        if (std::isfinite(next)) {
+            std::snprintf(buf, sizeof buf, "%.800Lg", (static_cast<long double>(x) + next) / 2);
+            texts.push_back(buf);
+        }
+        std::string digits;
+        for (int n = 1 + static_cast<int>(random() % 40); n > 0; --n) digits += static_cast<char>('0' + random() % 10);
+        digits.insert(random() % digits.size(), ".");
+        texts.push_back(digits + "e" + std::to_string(static_cast<int>(random() % 700) - 350));
+        for (const std::string& t : texts) {
+            SCOPED_TRACE(t);
+            ASSERT_EQ(BitsOf(ReadDouble(t.c_str())), BitsOf(std::strtod(t.c_str(), nullptr)));
+        }
+        std::snprintf(buf, sizeof buf, "%.16g", x);
+        std::string printed = buf;
+        const size_t e = printed.find('e');
+        if (e != std::string::npos && printed.size() - e == 4) printed.insert(e + 2, "0");
+        ASSERT_EQ(NumberText(x), printed);
+    }
 }
 
 TEST(IntegerReading, TakesLeadingDigitsAndWraps) {
