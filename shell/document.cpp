@@ -7,6 +7,7 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
+#include "dpi.h"
 #include "files.h"
 #include "paths.h"
 #include "panes.h"
@@ -73,9 +74,9 @@ void DocOnSize(HWND hwnd, LPARAM lParam) {
     MoveWindow(g_hwndStatus, 0, 0, 0, 0, TRUE);
     RECT status{};
     GetWindowRect(g_hwndStatus, &status);
-    MoveWindow(g_hwndEditor, 0, 25, w - 250, h - 126, TRUE);
-    MoveWindow(g_hwndConsole, 0, h - 100, w, 100 - (status.bottom - status.top), TRUE);
-    MoveWindow(g_hwndSections, w - 250, 25, 250, h - 126, TRUE);
+    MoveWindow(g_hwndEditor, 0, ScalePixels(25), w - ScalePixels(250), h - ScalePixels(126), TRUE);
+    MoveWindow(g_hwndConsole, 0, h - ScalePixels(100), w, ScalePixels(100) - (status.bottom - status.top), TRUE);
+    MoveWindow(g_hwndSections, w - ScalePixels(250), ScalePixels(25), ScalePixels(250), h - ScalePixels(126), TRUE);
 }
 
 void ActivateTab() {
