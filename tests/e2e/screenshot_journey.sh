@@ -28,8 +28,7 @@ wait_for 15 has_document settings.ini || fail "no document for the file: $(probe
 want=$(printf '[General]\n[Window]\n[Editor]\n[Recent]')
 wait_for 10 sections_are "$want" || fail "sections: $(probe sections)"
 
-read -r x y <<<"$(probe control-point 1003)"
-xdotool mousemove "$x" "$y" click 1
+click_console
 type_text '?1+2*3'
 keys Return
 wait_for 10 console_is $'?1+2*3\nOutput := 7' || fail "console: $(probe console-text)"
