@@ -7,9 +7,10 @@ set -euo pipefail
 dpi=$1; shift
 root=$(cd "$(dirname "$0")/.." && pwd)
 export VP_WINEPREFIX=$root/build/wineprefix-dpi$dpi VP_DPI=$dpi
-bash "$root/scripts/wine-prefix.sh"
 unset DISPLAY
 source "$root/scripts/display.sh"
+trap 'vp_stop_display' EXIT
+bash "$root/scripts/wine-prefix.sh"
 source "$root/scripts/wine-session.sh"
 trap 'vp_stop_wine; vp_stop_display' EXIT
 "$@"
