@@ -8,6 +8,8 @@ trap 'rm -rf "$work"' EXIT
 printf '[Main]\r\nkey=1\r\n[Second]\r\nk=2 ; [no]\r\n' > "$work/sample.ini"
 winpath="Z:${work//\//\\}\\sample.ini"
 
+last_section() { probe sections | tail -n 1; }
+
 start_program
 
 # Each line is typed into the console and answered in place.
@@ -36,25 +38,25 @@ wait_for 15 dialog_open || fail "no open dialog"
 type_text "$winpath"
 keys Return
 wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "no document for the file: $(probe documents)"
-wait_for 10 test "$(probe sections-data)" = "$(printf '[Main]\t0\n[Second]\t15')" || fail "sections after Open: $(probe sections-data)"
+wait_output 10 "$(printf '[Main]\t0\n[Second]\t15')" probe sections-data || fail "sections after Open: $(probe sections-data)"
 
 # Enter refreshes them; typing alone does not; Ctrl+R does.
 xdotool mousemove 500 400 click 1
 keys ctrl+End
 type_text "[Third]"
 keys Return
-wait_for 10 test "$(probe sections-data)" = "$(printf '[Main]\t0\n[Second]\t15\n[Third]\t37')" || fail "sections after Enter: $(probe sections-data)"
+wait_output 10 "$(printf '[Main]\t0\n[Second]\t15\n[Third]\t37')" probe sections-data || fail "sections after Enter: $(probe sections-data)"
 type_text "[Fourth]"
 listed=$(probe sections | wc -l)
 [ "$listed" = 3 ] || fail "typing without Enter changed the sections: $(probe sections)"
 xdotool mousemove 500 400 click 1
 keys ctrl+r
-wait_for 10 test "$(probe sections | tail -n 1)" = "[Fourth]" || fail "sections after Refresh Sections: $(probe sections)"
+wait_output 10 "[Fourth]" last_section || fail "sections after Refresh Sections: $(probe sections)"
 
 # A double-click on "[Second]" puts the caret on its "[".
 read -r x y <<<"$(probe section-point 1)"
 xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
-wait_for 10 test "$(probe selection)" = "15 15" || fail "the jump went to $(probe selection)"
+wait_output 10 "15 15" probe selection || fail "the jump went to $(probe selection)"
 
 keys alt+F4
 wait_for 10 dialog_open || fail "no question on exit"

@@ -20,8 +20,8 @@ wait_for 15 dialog_open || fail "no open dialog"
 type_text "$winpath"
 keys Return
 wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "no document for the file: $(probe documents)"
-wait_for 10 test "$(probe sections)" = "[Main]
-[Second]" || fail "sections: $(probe sections)"
+wait_output 10 "[Main]
+[Second]" probe sections || fail "sections: $(probe sections)"
 
 # The probes run as console programs and may take the foreground: click back into the text.
 xdotool mousemove 500 400 click 1

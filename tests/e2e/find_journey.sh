@@ -15,19 +15,19 @@ type_text "X"; keys Tab
 type_text "Y"
 keys Tab Tab Tab Tab space   # Match Case, Find, Replace, Replace All
 want=$(printf 'k=Y\nk=Y\nk=Y')  # the probe output loses its carriage returns
-wait_for 10 test "$(probe editor-text)" = "$want" || fail "after Replace All: [$(probe editor-text)]"
+wait_output 10 "$want" probe editor-text || fail "after Replace All: [$(probe editor-text)]"
 keys Escape
 wait_for 10 dialog_gone || fail "the dialog did not close"
 
 keys ctrl+f
 wait_for 10 dialog_open || fail "no find dialog the second time"
 type_text "k"; keys Return   # Find, from the top
-wait_for 10 test "$(probe selection)" = "0 1" || fail "Find selected $(probe selection)"
+wait_output 10 "0 1" probe selection || fail "Find selected $(probe selection)"
 keys Escape
 wait_for 10 dialog_gone || fail "the dialog did not close"
 xdotool mousemove 500 400 click 1   # back in the text; the click moves the caret, not the search
 keys F3
-wait_for 10 test "$(probe selection)" = "5 6" || fail "F3 selected $(probe selection)"
+wait_output 10 "5 6" probe selection || fail "F3 selected $(probe selection)"
 
 # Next and Replace, clicked with the mouse.
 click_control() {
@@ -38,17 +38,17 @@ click_control() {
 keys ctrl+f
 wait_for 10 dialog_open || fail "no find dialog the third time"
 type_text "k"; keys Return
-wait_for 10 test "$(probe selection)" = "0 1" || fail "Find selected $(probe selection)"
+wait_output 10 "0 1" probe selection || fail "Find selected $(probe selection)"
 click_control 2501   # Next
-wait_for 10 test "$(probe selection)" = "5 6" || fail "Next selected $(probe selection)"
+wait_output 10 "5 6" probe selection || fail "Next selected $(probe selection)"
 click_control 2002   # the ReplaceText field
 type_text "Q"
 click_control 2010   # Replace: the held match only; the caret ends after the replacement
 want=$(printf 'k=Y\nQ=Y\nk=Y')
-wait_for 10 test "$(probe editor-text)" = "$want" || fail "after Replace: [$(probe editor-text)]"
-wait_for 10 test "$(probe selection)" = "6 6" || fail "after Replace the selection is $(probe selection)"
+wait_output 10 "$want" probe editor-text || fail "after Replace: [$(probe editor-text)]"
+wait_output 10 "6 6" probe selection || fail "after Replace the selection is $(probe selection)"
 click_control 2501   # Next goes on from the old match's end
-wait_for 10 test "$(probe selection)" = "10 11" || fail "Next after Replace selected $(probe selection)"
+wait_output 10 "10 11" probe selection || fail "Next after Replace selected $(probe selection)"
 keys Escape
 wait_for 10 dialog_gone || fail "the dialog did not close the third time"
 

@@ -28,6 +28,17 @@ wait_for() {
   done
 }
 
+# Waits until the command's output is the wanted text, at most $1 seconds;
+# the command runs again on each try.
+wait_output() {
+  local seconds=$1 want=$2; shift 2
+  local end=$((SECONDS + seconds))
+  until [ "$("$@")" = "$want" ]; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
 start_program() {
   wine VostraPellam.exe >/dev/null 2>&1 &
   program=$!

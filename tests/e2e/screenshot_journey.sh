@@ -16,8 +16,6 @@ printf '%s\r\n' '; Settings of a small tool' '[General]' 'Name="Sample Tool"' 'V
 winpath='C:\Samples\settings.ini'
 
 has_document() { probe documents | grep -qx "$1"; }
-sections_are() { [ "$(probe sections)" = "$1" ]; }
-console_is() { [ "$(probe console-text)" = "$1" ]; }
 
 start_program
 keys ctrl+o
@@ -26,12 +24,12 @@ type_text "$winpath"
 keys Return
 wait_for 15 has_document settings.ini || fail "no document for the file: $(probe documents)"
 want=$(printf '[General]\n[Window]\n[Editor]\n[Recent]')
-wait_for 10 sections_are "$want" || fail "sections: $(probe sections)"
+wait_output 10 "$want" probe sections || fail "sections: $(probe sections)"
 
 click_console
 type_text '?1+2*3'
 keys Return
-wait_for 10 console_is $'?1+2*3\nOutput := 7' || fail "console: $(probe console-text)"
+wait_output 10 $'?1+2*3\nOutput := 7' probe console-text || fail "console: $(probe console-text)"
 
 # The probe's wait returns once the frame has painted what it was sent.
 wine vpprobe.exe wait VostraPellam_0_4 5000 >/dev/null 2>&1

@@ -9,11 +9,11 @@ probe maximized VostraPellam_0_4 >/dev/null || fail "the frame is not maximized"
 [ "$(probe documents)" = "Untitled1" ] || fail "documents: $(probe documents)"
 
 type_text "abc"
-wait_for 10 test "$(probe editor-text)" = "abc" || fail "typing did not reach the editor: [$(probe editor-text)]"
+wait_output 10 "abc" probe editor-text || fail "typing did not reach the editor: [$(probe editor-text)]"
 keys ctrl+F4      # typed text: the question comes
 wait_for 10 dialog_open || fail "no close question"
 keys n            # No: the only document is cleared
-wait_for 10 test -z "$(probe editor-text)" || fail "the document was not cleared"
+wait_output 10 "" probe editor-text || fail "the document was not cleared"
 [ "$(probe documents)" = "Untitled1" ] || fail "documents after the clear: $(probe documents)"
 
 keys alt+F4
