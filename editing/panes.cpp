@@ -5,6 +5,7 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
+#include "dpi.h"
 #include "files.h"
 #include "paths.h"
 
@@ -91,8 +92,8 @@ void LoadTheme() {
 }
 
 void CreatePanes(HWND document) {
-    HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, "Courier New");
+    HFONT font = CreateFontA(ScalePixels(-13), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, "Courier New");
     const DWORD sci = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
     g_hwndEditor = CreateControl(document, WS_EX_CLIENTEDGE, "Scintilla", sci, 0, 0, 350, 500, kIdEditor);
     g_hwndStatus = CreateControl(document, 0, STATUSCLASSNAMEA, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
@@ -106,7 +107,7 @@ void CreatePanes(HWND document) {
     Sci(g_hwndEditor, SCI_SETLEXER, kLexerAsm);
     Sci(g_hwndEditor, SCI_SETSTYLEBITS, 7);
     Sci(g_hwndEditor, SCI_SETMARGINTYPEN, 1, SC_MARGIN_NUMBER);
-    Sci(g_hwndEditor, SCI_SETMARGINWIDTHN, 1, 64);
+    Sci(g_hwndEditor, SCI_SETMARGINWIDTHN, 1, ScalePixels(64));
     Sci(g_hwndConsole, SCI_SETMARGINWIDTHN, 1, 0);
     LoadTheme();
     StyleEditor(g_hwndEditor);

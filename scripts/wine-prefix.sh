@@ -15,6 +15,10 @@ if [ ! -f "$marker" ]; then
   # X11 top-level windows are slow to map, keep stale sizes and lose key strokes.
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 </dev/null
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1 </dev/null
+  # A prefix for another display density (scripts/wine-dpi.sh); processes read it when they start.
+  if [ -n "${VP_DPI:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$VP_DPI" /f >/dev/null 2>&1 </dev/null
+  fi
   wineserver -w
   [ -f "$WINEPREFIX/system.reg" ] || { echo "setup: wineboot made no prefix" >&2; exit 1; }
   touch "$marker"

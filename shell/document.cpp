@@ -8,6 +8,7 @@
 #include "Scintilla.h"
 #include "console.h"
 #include "doccontrols.h"
+#include "dpi.h"
 #include "files.h"
 #include "paths.h"
 #include "panes.h"
@@ -47,10 +48,13 @@ void DocOnSize(HWND hwnd, LPARAM lParam) {
     const int w = LOWORD(lParam);
     const int h = HIWORD(lParam);
     LookUpControls(hwnd);
-    MoveWindow(g_hwndEditor, 0, 25, w - 250, h - 126, TRUE);
-    MoveWindow(g_hwndConsole, 0, h - 100, w, 100, TRUE);
-    MoveWindow(g_hwndSections, w - 250, 25, 250, h - 126, TRUE);
+    // The status bar lays itself out along the bottom first: the console ends where it begins.
     MoveWindow(g_hwndStatus, 0, 0, 0, 0, TRUE);
+    RECT status{};
+    GetWindowRect(g_hwndStatus, &status);
+    MoveWindow(g_hwndEditor, 0, ScalePixels(25), w - ScalePixels(250), h - ScalePixels(126), TRUE);
+    MoveWindow(g_hwndConsole, 0, h - ScalePixels(100), w, ScalePixels(100) - (status.bottom - status.top), TRUE);
+    MoveWindow(g_hwndSections, w - ScalePixels(250), ScalePixels(25), ScalePixels(250), h - ScalePixels(126), TRUE);
 }
 
 void ActivateTab() {

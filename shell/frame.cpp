@@ -7,6 +7,7 @@
 #include "Scintilla.h"
 #include "console.h"
 #include "doccontrols.h"
+#include "dpi.h"
 #include "files.h"
 #include "findreplace.h"
 #include "paths.h"
@@ -140,8 +141,8 @@ LRESULT FrameOnCreate(HWND hwnd) {
 void FrameOnSize(LPARAM lParam) {
     const int width = LOWORD(lParam);
     const int height = HIWORD(lParam);
-    MoveWindow(g_hwndTabs, 0, 0, width, kTabHeight, TRUE);
-    MoveWindow(MdiClient(), 0, 26, width, height - 30, TRUE);
+    MoveWindow(g_hwndTabs, 0, 0, width, ScalePixels(kTabHeight), TRUE);
+    MoveWindow(MdiClient(), 0, ScalePixels(26), width, height - ScalePixels(30), TRUE);
 }
 
 // Every document asks its own question; a Cancel keeps it, and the frame with it.

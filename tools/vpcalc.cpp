@@ -2,6 +2,9 @@
 //   vpcalc EXPR                  answer one expression
 //   vpcalc                       answer each line of standard input
 //   vpcalc --document FILE ...   find() searches FILE's bytes
+//   vpcalc --help | --version
+// A word that starts with "--" is an option (no expression can start so: the
+// language has one sign, not two); one starting with a single "-" is an expression.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -34,6 +37,21 @@ bool SearchDocument(const std::string& text) {
     return false;
 }
 
+constexpr char kUsage[] =
+    "usage: vpcalc EXPR                      answer one expression\n"
+    "       vpcalc                           answer each line of standard input\n"
+    "       vpcalc --document FILE [EXPR]    find() searches FILE's bytes\n";
+
+bool StartsWith(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
+
+bool ReadDocument(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    g_document.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    vp::SetDocumentSearch(SearchDocument);
+    return true;
+}
+
 void Answer(const std::string& expression) {
     const std::string answer = vp::EVALUATE(expression);
     std::fwrite(answer.data(), 1, answer.size(), stdout);
@@ -48,15 +66,25 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     int first = 1;
-    if (argc >= 3 && std::strcmp(argv[1], "--document") == 0) {
-        std::ifstream in(argv[2], std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "vpcalc: cannot read %s\n", argv[2]);
+    while (first < argc && StartsWith(argv[first], "--")) {
+        const char* option = argv[first];
+        if (std::strcmp(option, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(option, "--version") == 0) {
+            std::puts("vpcalc " VP_VERSION);
+            return 0;
+        }
+        if (std::strcmp(option, "--document") != 0 || first + 1 >= argc) {
+            std::fputs(kUsage, stderr);
             return 2;
         }
-        g_document.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        vp::SetDocumentSearch(SearchDocument);
-        first = 3;
+        if (!ReadDocument(argv[first + 1])) {
+            std::fprintf(stderr, "vpcalc: cannot read %s\n", argv[first + 1]);
+            return 2;
+        }
+        first += 2;
     }
     if (first < argc) {
         Answer(argv[first]);

@@ -16,6 +16,8 @@
 //   vpprobe tab-point N       print the screen point in the middle of tab N
 //   vpprobe dialog-point ID   print the screen point in the middle of control ID of the open dialog
 //   vpprobe dialog-text ID    print the text of control ID of the open dialog (searched at any depth)
+//   vpprobe control-point ID  print the screen point in the middle of the current document's control ID
+//   vpprobe rect CLASS        print that window's visible part on the screen: left top width height
 // Windows are found by class: a maximized document adds its name to the frame's title.
 #include <windows.h>
 
@@ -209,6 +211,29 @@ int PrintDialogPoint(int id) {
     return 0;
 }
 
+int PrintControlPoint(int id) {
+    HWND document = CurrentDocument();
+    HWND control = document != nullptr ? GetDlgItem(document, id) : nullptr;
+    if (control == nullptr) return 1;
+    RECT r;
+    GetClientRect(control, &r);
+    PrintPoint(control, r);
+    return 0;
+}
+
+// A maximized window reaches past the screen's edges by its border.
+int PrintVisibleRect(const char* windowClass) {
+    HWND hwnd = FindTopLevel(windowClass);
+    if (hwnd == nullptr) return 1;
+    RECT window, screen, visible;
+    GetWindowRect(hwnd, &window);
+    GetWindowRect(GetDesktopWindow(), &screen);
+    if (!IntersectRect(&visible, &window, &screen)) return 1;
+    std::printf("%ld %ld %ld %ld\n", static_cast<long>(visible.left), static_cast<long>(visible.top),
+                static_cast<long>(visible.right - visible.left), static_cast<long>(visible.bottom - visible.top));
+    return 0;
+}
+
 int PrintControlText(int id) {
     HWND document = CurrentDocument();
     HWND control = document != nullptr ? GetDlgItem(document, id) : nullptr;
@@ -304,6 +329,8 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "tab-point") == 0) return PrintTabPoint(std::atoi(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "dialog-point") == 0) return PrintDialogPoint(std::atoi(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "dialog-text") == 0) return PrintDialogText(std::atoi(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "control-point") == 0) return PrintControlPoint(std::atoi(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "rect") == 0) return PrintVisibleRect(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "focus") == 0) return PrintFocus();
     if (argc >= 2 && std::strcmp(argv[1], "selection") == 0) {
         HWND document = CurrentDocument();
@@ -315,6 +342,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS | maximized CLASS | documents |\n"
                          "  editor-text | console-text | selection | focus | sections | sections-data |\n"
-                         "  section-point N | tabs | tab-point N | dialog-point ID | dialog-text ID | hold FILE MARKER\n");
+                         "  section-point N | tabs | tab-point N | dialog-point ID | dialog-text ID |\n"
+                         "  control-point ID | rect CLASS | hold FILE MARKER\n");
     return 2;
 }

@@ -16,7 +16,7 @@ start_program
 questions=('?1+2*3' '?&HFF And 15' '?"ab" & "cd"' '?1/0' '?format(1234.5, "#,##0.00")' '?len(left("abcdef", 3))'
            '?2^10 - 10 Mod 3' '?1 < 2' '?hex(255)' '?(1')
 answers=('7' '15' 'abcd' 'Division by zero' '1,234.50' '3' '1023' '-1' 'FF' 'Unbalanced parentheses')
-xdotool mousemove 300 990 click 1
+click_console
 want=""
 for i in "${!questions[@]}"; do
   type_text "${questions[$i]}"

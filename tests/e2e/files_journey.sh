@@ -10,7 +10,7 @@ winpath="Z:${work//\//\\}\\sample.ini"
 start_program
 
 # The console: a click in it, then a question line.
-xdotool mousemove 300 990 click 1
+click_console
 type_text "?1+2*3"
 keys Return
 wait_for 10 sh -c "wine vpprobe.exe console-text 2>/dev/null | grep -q 'Output := 7'" || fail "no console answer: [$(probe console-text)]"

@@ -53,6 +53,13 @@ start_program() {
 }
 
 keys() { xdotool key --delay 60 "$@"; }
+# The console's place follows the display's DPI and the status bar's height.
+click_console() {
+  local x y
+  read -r x y <<<"$(probe control-point 1003)"
+  [ -n "$y" ] || fail "no console to click"
+  xdotool mousemove "$x" "$y" click 1
+}
 type_text() { xdotool type --delay 60 "$1"; }
 
 # Waits for the program to end and checks its exit code.

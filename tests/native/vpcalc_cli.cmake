@@ -1,15 +1,33 @@
-# vpcalc on the command line: one expression, standard input, and --document.
-function(expect_output want)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
-  if(NOT rc EQUAL 0 OR NOT out STREQUAL "${want}")
-    message(FATAL_ERROR "`${ARGN}` gave rc=${rc} output [${out}], wanted [${want}]")
+# vpcalc on the command line: one expression, standard input, --document, and
+# the options. Each row: wanted exit code, standard output and standard error
+# (both as anchored regular expressions), then the command.
+function(expect rc_want out_want err_want)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL rc_want OR NOT out MATCHES "^${out_want}$" OR NOT err MATCHES "^${err_want}$")
+    message(SEND_ERROR "`${ARGN}` gave rc=${rc} output [${out}] errors [${err}], "
+                       "wanted rc=${rc_want} output [${out_want}] errors [${err_want}]")
   endif()
 endfunction()
 
-expect_output("2\n" ${VPCALC} "len(left(\"abcdef\", abs(-2)))")
-expect_output("Syntax error\n" ${VPCALC} "1 2")
 file(WRITE ${WORK}/lines.txt "1+2*3\r\n(1\n\"x\"\n")
-expect_output("7\nUnbalanced parentheses\nx\n" ${VPCALC} INPUT_FILE ${WORK}/lines.txt)
 file(WRITE ${WORK}/doc.ini "[Main]\nKey=X\n")
-expect_output("Found\n" ${VPCALC} --document ${WORK}/doc.ini "find(\"x\")")
-expect_output("\n" ${VPCALC} --document ${WORK}/doc.ini "find(\"q\")")
+# The three forms, as the README gives them.
+set(usage "usage: vpcalc EXPR [^\n]*\n +vpcalc +answer each line[^\n]*\n +vpcalc --document FILE \\[EXPR\\][^\n]*\n")
+
+expect(0 "2\n" "" ${VPCALC} "len(left(\"abcdef\", abs(-2)))")
+expect(0 "Syntax error\n" "" ${VPCALC} "1 2")
+expect(0 "7\nUnbalanced parentheses\nx\n" "" ${VPCALC} INPUT_FILE ${WORK}/lines.txt)
+expect(0 "Found\n" "" ${VPCALC} --document ${WORK}/doc.ini "find(\"x\")")
+expect(0 "\n" "" ${VPCALC} --document ${WORK}/doc.ini "find(\"q\")")
+expect(0 "1\n" "" ${VPCALC} -1+2)
+expect(0 "-3\n" "" ${VPCALC} "-(1+2)")
+expect(0 "${usage}" "" ${VPCALC} --help)
+expect(0 "vpcalc 0\\.4\n" "" ${VPCALC} --version)
+expect(0 "${usage}" "" ${VPCALC} --help "1+1")
+expect(2 "" "${usage}" ${VPCALC} --frobnicate)
+expect(2 "" "${usage}" ${VPCALC} --1)
+expect(2 "" "${usage}" ${VPCALC} --)
+expect(2 "" "${usage}" ${VPCALC} --Help)
+expect(2 "" "${usage}" ${VPCALC} --document)
+expect(2 "" "${usage}" ${VPCALC} --document ${WORK}/doc.ini --verbose "1")
+expect(2 "" "vpcalc: cannot read [^\n]*missing\\.ini\n" ${VPCALC} --document ${WORK}/missing.ini "1")

@@ -185,7 +185,7 @@ TEST_F(Shell, ControlsTakeTheirPlacesOnSize) {
     HWND doc = vp::g_hwndCurrentDocument;
     SendMessageA(doc, WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600));
     struct Row { int id; RECT want; };
-    const Row rows[] = {{IDC_EDITOR, {0, 25, 550, 499}}, {IDC_CONSOLE, {0, 500, 800, 600}},
+    const Row rows[] = {{IDC_EDITOR, {0, 25, 550, 499}}, {IDC_CONSOLE, {0, 500, 800, 580}},
                         {IDC_SECTIONS, {550, 25, 800, 499}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
