@@ -1,132 +1,163 @@
-// Open and the section refresh on big INF-like files, against the component's
-// own floors, in one run under Wine. Prints medians in milliseconds.
+// Open and the section refresh on big INF files, against what the platform
+// itself needs for the same work, under Wine. Prints medians in milliseconds,
+// a table per run and one line per text and size to compare runs with.
+//   files_bench [brackets|realistic|both] [MB ...]
 #include "benchframe.h"
 
 #include <commctrl.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <random>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Scintilla.h"
 #include "doccontrols.h"
 #include "files.h"
+#include "inftext.h"
 #include "sections.h"
 #include "sectionscan.h"
-#include "status.h"
 
 namespace {
 
-std::string MakeInfText(size_t bytes, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string text;
-    text.reserve(bytes + 64);
-    int line = 0;
-    while (text.size() < bytes) {
-        if (line % 20 == 0) text += "[Section" + std::to_string(line / 20) + "]\r\n";
-        else if (rng() % 7 == 0) text += "; comment line " + std::to_string(rng() % 100000) + " [not a header]\r\n";
-        else text += "Key" + std::to_string(rng() % 1000) + "=value,[" + std::to_string(rng() % 50) + "],%DIR%\\file.sys\r\n";
-        ++line;
-    }
-    return text;
-}
+struct Row {
+    const char* text;
+    size_t mb;
+    size_t entries;
+    double open, limit, listfill, enterEnd, enterMid, keyEnd, keyMid;
+};
 
-
+const char* Build() { return sizeof(void*) == 4 ? "win32" : "win64"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     HWND frame = vpbench::OpenFrame();
     if (frame == nullptr) return 1;
+    std::vector<vpbench::InfText> kinds = {vpbench::InfText::kBrackets, vpbench::InfText::kRealistic};
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "brackets") == 0) kinds = {vpbench::InfText::kBrackets}, first = 2;
+    else if (argc > 1 && std::strcmp(argv[1], "realistic") == 0) kinds = {vpbench::InfText::kRealistic}, first = 2;
+    else if (argc > 1 && std::strcmp(argv[1], "both") == 0) first = 2;
+    std::vector<size_t> sizes;
+    for (int i = first; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+    if (sizes.empty()) sizes = {1, 10, 50, 300};
+
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    const int runs = 5;
-    std::printf("%-6s %10s %10s %9s %10s %10s %10s %10s %9s %9s\n", "size", "open", "floor", "open/flr", "enter@end",
-                "enter@mid", "key@end", "key@mid", "settext", "gettext");
-    std::vector<size_t> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
-    if (sizes.empty()) sizes = {1, 10, 50};
-    for (size_t mb : sizes) {
-        const std::string text = MakeInfText(mb * 1000 * 1000, static_cast<unsigned>(mb));
-        const std::string path = std::string(temp) + "vp-bench-" + std::to_string(mb) + ".inf";
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD put = 0;
-        WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
-        CloseHandle(h);
-        vp::LookUpCurrentControls();
-        HWND editor = vp::g_hwndEditor;
-        HWND list = vp::g_hwndSections;
-
-        const double open = vpbench::MedianMs(runs, [&] {
-            SendMessageA(list, LB_RESETCONTENT, 0, 0);  // as in the new window that Open makes
-            vp::LookUpCurrentControls();
-            vp::OpenedFile file;
-            if (vp::OpenForLoading(path, file)) vp::StreamIntoEditor(editor, file);
-            vp::CloseFile(file);
-            SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
-            SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
-            vp::RefreshSectionIndex();
-            vp::RefreshStatusLine();
-        });
-        const double floor = vpbench::MedianMs(runs, [&] {
-            std::string bytes;
-            vp::ReadWholeFile(path, bytes);
-            SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
-            SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-            SendMessageA(list, LB_RESETCONTENT, 0, 0);
-            // The scan the program uses, so the floor holds only the list's own cost.
+    // The limit's list: a fresh, plain ListBox of the document list's styles.
+    HWND plain = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 800, nullptr, nullptr,
+                                 nullptr, nullptr);
+    const DWORD listStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT |
+                            LBS_HASSTRINGS | LBS_NOTIFY;
+    std::vector<Row> rows;
+    std::printf("%-9s %6s %9s %9s %9s %10s %9s %10s %10s %9s %9s\n", "text", "size", "entries", "open", "limit",
+                "open/limit", "listfill", "enter@end", "enter@mid", "key@end", "key@mid");
+    for (vpbench::InfText kind : kinds) {
+        for (size_t mb : sizes) {
+            const int runs = mb >= 300 ? 3 : 5;
+            const std::string path = std::string(temp) + "vp-bench-" + std::to_string(mb) + ".inf";
+            vpbench::WriteInfFile(kind, path, static_cast<uint64_t>(mb) * 1000 * 1000, static_cast<unsigned>(mb));
             std::vector<vp::SectionSpan> spans;
-            vp::ScanSectionSpans(bytes.data(), bytes.size(), spans);
-            for (const vp::SectionSpan& s : spans) {
-                const std::string entry = bytes.substr(static_cast<size_t>(s.position), static_cast<size_t>(s.length));
-                const LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
-                SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), s.position);
+            {
+                std::string bytes;
+                vp::ReadWholeFile(path, bytes);
+                vp::ScanSectionSpans(bytes.data(), bytes.size(), spans);
             }
-            SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-        });
-        // The refresh after an Enter alone (the line end goes in without a notification),
-        // and the whole typed Enter: the component's own work, the status line and the refresh.
-        const auto refreshAfterEnterAt = [&](LRESULT position) {
-            return vpbench::MedianMs(
+            Row row{vpbench::InfTextName(kind), mb, spans.size(), 0, 0, 0, 0, 0, 0, 0};
+
+            // Open as the command does: a new document, the file, its sections, status and tabs.
+            HWND opened = nullptr;
+            row.open = vpbench::MedianMs(
                 runs,
                 [&] {
-                    SendMessageA(editor, SCI_GOTOPOS, static_cast<WPARAM>(position), 0);
-                    SendMessageA(editor, SCI_INSERTTEXT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>("\r\n"));
+                    if (opened != nullptr) SendMessageA(opened, WM_CLOSE, 0, 0);
+                    opened = nullptr;
+                    vpbench::Pump();
                 },
-                [&] { vp::RefreshSectionIndex(); });
-        };
-        const auto keyAt = [&](LRESULT position) {
-            return vpbench::MedianMs(runs, [&] {
-                SendMessageA(editor, SCI_GOTOPOS, static_cast<WPARAM>(position), 0);
-                SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);  // the editor notifies its document
+                [&] {
+                    vp::OpenFileInNewDocument(path);
+                    opened = vp::g_hwndCurrentDocument;
+                });
+            HWND editor = GetDlgItem(opened, vp::kIdEditor);
+
+            // The limit: read the file, hand it to the component, fill a fresh list with the same entries.
+            HWND list = nullptr;
+            const auto freshList = [&] {
+                if (list != nullptr) DestroyWindow(list);
+                list = CreateWindowExA(WS_EX_CLIENTEDGE, "ListBox", "", listStyle, 0, 0, 250, 700, plain, nullptr,
+                                       nullptr, nullptr);
+            };
+            std::string bytes;
+            const auto fill = [&](const char* text) {
+                SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+                char entry[vp::kSectionEntryCapacity + 1];
+                for (const vp::SectionSpan& s : spans) {
+                    std::memcpy(entry, text + s.position, static_cast<size_t>(s.length));
+                    entry[s.length] = '\0';
+                    const LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+                    SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), s.position);
+                }
+                SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+            };
+            HWND limitEditor = GetDlgItem(vp::g_hwndCurrentDocument, vp::kIdEditor);
+            row.limit = vpbench::MedianMs(runs, freshList, [&] {
+                bytes.clear();
+                vp::ReadWholeFile(path, bytes);
+                SendMessageA(limitEditor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
+                fill(bytes.data());
             });
-        };
-        const LRESULT end = static_cast<LRESULT>(text.size());
-        const LRESULT middle = static_cast<LRESULT>(text.size() / 2);
-        const double enterEnd = refreshAfterEnterAt(end);
-        const double enterMid = refreshAfterEnterAt(middle);
-        const double keyEnd = keyAt(end);
-        const double keyMid = keyAt(middle);
-        const double settext = vpbench::MedianMs(runs, [&] {
-            SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        });
-        const double gettext = vpbench::MedianMs(runs, [&] {
-            const LRESULT n = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
-            std::string copy(static_cast<size_t>(n) + 1, '\0');
-            SendMessageA(editor, SCI_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&copy[0]));
-            std::string plain(copy);
-            if (plain.size() == 1) std::puts("");
-        });
-        std::printf("%3zu MB %10.1f %10.1f %9.2f %10.1f %10.1f %10.1f %10.1f %9.1f %9.1f\n", mb, open, floor,
-                    open / floor, enterEnd, enterMid, keyEnd, keyMid, settext, gettext);
-        std::fflush(stdout);
-        DeleteFileA(path.c_str());
+            row.listfill = vpbench::MedianMs(runs, freshList, [&] { fill(bytes.data()); });
+            SendMessageA(limitEditor, SCI_SETSAVEPOINT, 0, 0);
+            DestroyWindow(list);
+            bytes = std::string();
+
+            // The refresh after an Enter alone (the line end inserted, the editor's
+            // notifications handled, then the refresh timed), and the whole typed
+            // Enter: the component's own work, the status line and the refresh.
+            const auto refreshAfterEnterAt = [&](LRESULT position) {
+                return vpbench::MedianMs(
+                    runs,
+                    [&] {
+                        SendMessageA(editor, SCI_GOTOPOS, static_cast<WPARAM>(position), 0);
+                        SendMessageA(editor, SCI_INSERTTEXT, static_cast<WPARAM>(position),
+                                     reinterpret_cast<LPARAM>("\r\n"));
+                    },
+                    [&] { vp::RefreshSectionIndex(); });
+            };
+            const auto keyAt = [&](LRESULT position) {
+                return vpbench::MedianMs(runs, [&] {
+                    SendMessageA(editor, SCI_GOTOPOS, static_cast<WPARAM>(position), 0);
+                    SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);  // the editor notifies its document
+                });
+            };
+            const LRESULT end = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
+            row.enterEnd = refreshAfterEnterAt(end);
+            row.enterMid = refreshAfterEnterAt(end / 2);
+            row.keyEnd = keyAt(SendMessageA(editor, SCI_GETLENGTH, 0, 0));
+            row.keyMid = keyAt(end / 2);
+            SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
+            SendMessageA(opened, WM_CLOSE, 0, 0);
+            vpbench::Pump();
+            SendMessageA(limitEditor, SCI_CLEARALL, 0, 0);
+            SendMessageA(limitEditor, SCI_EMPTYUNDOBUFFER, 0, 0);
+            SendMessageA(limitEditor, SCI_SETSAVEPOINT, 0, 0);
+            DeleteFileA(path.c_str());
+
+            std::printf("%-9s %3zu MB %9zu %9.1f %9.1f %10.2f %9.1f %10.2f %9.2f %10.2f %9.2f\n", row.text, row.mb,
+                        row.entries, row.open, row.limit, row.open / row.limit, row.listfill, row.enterEnd,
+                        row.enterMid, row.keyEnd, row.keyMid);
+            std::fflush(stdout);
+            rows.push_back(row);
+        }
     }
+    for (const Row& r : rows)
+        std::printf("text=%s size=%zuMB entries=%zu open=%.1f limit=%.1f open/limit=%.2f listfill=%.1f "
+                    "enter@end=%.2f enter@mid=%.2f key@end=%.2f key@mid=%.2f build=%s\n",
+                    r.text, r.mb, r.entries, r.open, r.limit, r.open / r.limit, r.listfill, r.enterEnd, r.enterMid,
+                    r.keyEnd, r.keyMid, Build());
+    DestroyWindow(plain);
     DestroyWindow(frame);
     return 0;
 }

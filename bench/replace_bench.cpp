@@ -68,7 +68,7 @@ int main() {
             SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
         };
     };
-    const int runs = 3;
+    const int runs = 5;
     const double bareMs = vpbench::MedianMs(runs, reset(bare), [&] { BareReplaceAll(bare, "KEY", "KEY4"); });
     const double oursMs = vpbench::MedianMs(runs, reset(ours), [&] {
         vp::g_search.findText = "KEY";
@@ -78,6 +78,8 @@ int main() {
     });
     std::printf("Replace All, %zu MB, %zu matches, undo on: ours %.0f ms, bare loop %.0f ms, ratio %.2f\n",
                 text.size() / 1000000, matches, oursMs, bareMs, oursMs / bareMs);
+    std::printf("replaceall=%zuMB ours=%.0f bare=%.0f ratio=%.3f build=%s\n", text.size() / 1000000, oursMs, bareMs,
+                oursMs / bareMs, sizeof(void*) == 4 ? "win32" : "win64");
     DestroyWindow(parent);
     DestroyWindow(frame);
     return 0;
