@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
                     vp::OpenFileInNewDocument(path);
                     opened = vp::g_hwndCurrentDocument;
                 });
-            HWND editor = GetDlgItem(opened, vp::kIdEditor);
+            HWND editor = GetDlgItem(opened, IDC_EDITOR);
 
             // The limit: read the file, hand it to the component, fill a fresh list with the same entries.
             HWND list = nullptr;
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
                 }
                 SendMessageA(list, WM_SETREDRAW, TRUE, 0);
             };
-            HWND limitEditor = GetDlgItem(vp::g_hwndCurrentDocument, vp::kIdEditor);
+            HWND limitEditor = GetDlgItem(vp::g_hwndCurrentDocument, IDC_EDITOR);
             row.limit = vpbench::MedianMs(runs, freshList, [&] {
                 bytes.clear();
                 vp::ReadWholeFile(path, bytes);

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     const Memory afterOpen = ReadMemory();
 
     HWND document = vp::g_hwndCurrentDocument;
-    HWND editor = GetDlgItem(document, vp::kIdEditor);
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
     double enterMs = 0, saveMs = 0;
     bool exact = false;
     if (opened) {

@@ -3,6 +3,6 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 set(VP_MINGW_TRIPLE i686-w64-mingw32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
 # Double arithmetic in SSE2 registers, as in the 64-bit and native builds: x87
-# registers carry extended precision and round twice.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# registers carry extended precision and round twice. Set as options rather
+# than initial flags, so a build folder made before keeps up too.
+add_compile_options(-msse2 -mfpmath=sse)

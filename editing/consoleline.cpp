@@ -2,7 +2,7 @@
 #include "consoleline.h"
 
 #include "quickeval.h"
-#include "statustext.h"
+#include "textcut.h"
 
 namespace vp {
 namespace {

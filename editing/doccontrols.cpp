@@ -12,10 +12,10 @@ bool g_statusLineHold = false;
 std::string g_fileName;
 
 void LookUpControls(HWND document) {
-    g_hwndEditor = GetDlgItem(document, kIdEditor);
-    g_hwndStatus = GetDlgItem(document, kIdStatus);
-    g_hwndConsole = GetDlgItem(document, kIdConsole);
-    g_hwndSections = GetDlgItem(document, kIdSections);
+    g_hwndEditor = GetDlgItem(document, IDC_EDITOR);
+    g_hwndStatus = GetDlgItem(document, IDC_STATUS);
+    g_hwndConsole = GetDlgItem(document, IDC_CONSOLE);
+    g_hwndSections = GetDlgItem(document, IDC_SECTIONS);
 }
 
 void LookUpCurrentControls() { LookUpControls(g_hwndCurrentDocument); }

@@ -5,12 +5,9 @@
 
 #include <string>
 
-namespace vp {
+#include "resource.h"
 
-constexpr int kIdEditor = 1001;
-constexpr int kIdStatus = 1002;
-constexpr int kIdConsole = 1003;
-constexpr int kIdSections = 1004;
+namespace vp {
 
 constexpr char kSavedProp[] = "Saved";
 constexpr char kFileProp[] = "File";

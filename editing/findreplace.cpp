@@ -44,8 +44,8 @@ std::string FieldText(HWND dialog, int id) {
 }
 
 void ReadFindFields(HWND dialog) {
-    g_search.flags = IsDlgButtonChecked(dialog, kIdMatchCase) == BST_CHECKED ? SCFIND_MATCHCASE : 0;
-    g_search.findText = FieldText(dialog, kIdFindText);
+    g_search.flags = IsDlgButtonChecked(dialog, IDC_MATCHCASE) == BST_CHECKED ? SCFIND_MATCHCASE : 0;
+    g_search.findText = FieldText(dialog, IDC_FINDTEXT);
 }
 
 void EndFindDialog(HWND dialog) {
@@ -59,17 +59,17 @@ void FindDlgOnButton(HWND dialog, int id) {
         ReadFindFields(dialog);
         if (!g_search.findText.empty()) FindFromStart();
         break;
-    case kIdNext:
+    case IDC_NEXT:
         ReadFindFields(dialog);
         if (!g_search.findText.empty()) FindNext();
         break;
-    case kIdReplace:
-        g_search.replaceText = FieldText(dialog, kIdReplaceText);
+    case IDC_REPLACE:
+        g_search.replaceText = FieldText(dialog, IDC_REPLACETEXT);
         ReplaceSelection();
         break;
-    case kIdReplaceAll:
+    case IDC_REPLACEALL:
         ReadFindFields(dialog);
-        g_search.replaceText = FieldText(dialog, kIdReplaceText);
+        g_search.replaceText = FieldText(dialog, IDC_REPLACETEXT);
         if (!g_search.findText.empty()) ReplaceAll();
         break;
     case IDCANCEL:
@@ -118,6 +118,9 @@ void ReplaceAll() {
         const LRESULT mask = Sci(SCI_GETMODEVENTMASK);
         Sci(SCI_SETMODEVENTMASK, kNoModificationEvents);
         NoteUntrackedChanges(g_hwndEditor);
+        // A replacement that adds or removes a line end makes the editor reset its
+        // scroll bars, which redraws them each time: milliseconds per match.
+        Sci(WM_SETREDRAW, FALSE);
         Sci(SCI_SETSEARCHFLAGS, static_cast<WPARAM>(g_search.flags));
         const long delta = static_cast<long>(g_search.replaceText.size()) - FindLength();
         while (g_search.matchHeld) {
@@ -135,6 +138,8 @@ void ReplaceAll() {
             else g_search.resume = g_search.matchStart + FindLength();
         }
         Sci(SCI_SETMODEVENTMASK, static_cast<WPARAM>(mask));
+        Sci(WM_SETREDRAW, TRUE);
+        RedrawWindow(g_hwndEditor, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
         g_statusLineHold = false;
     }
     RefreshStatusLine();  // once, now that the caret is worth showing again
@@ -158,7 +163,7 @@ INT_PTR CALLBACK FindDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam
 
 void RunFindDialog() {
     if (g_findDialogOpen) return;
-    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kIdFindDialog), nullptr, FindDlgProc, 0);
+    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_FIND), nullptr, FindDlgProc, 0);
 }
 
 }  // namespace vp

@@ -5,16 +5,9 @@
 
 #include <string>
 
-namespace vp {
+#include "resource.h"
 
-// The dialog's control ids, shared with the resource script.
-constexpr int kIdFindText = 2001;
-constexpr int kIdReplaceText = 2002;
-constexpr int kIdMatchCase = 2003;
-constexpr int kIdReplaceAll = 2008;
-constexpr int kIdReplace = 2010;
-constexpr int kIdNext = 2501;
-constexpr int kIdFindDialog = 2500;
+namespace vp {
 
 // Process-wide, kept across documents and dialog openings.
 struct SearchState {

@@ -62,14 +62,6 @@ void StyleEditor(HWND editor) {
 
 }  // namespace
 
-std::string ProgramFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path);
-    const size_t slash = s.find_last_of('\\');
-    return StripTrailingSeparator(slash == std::string::npos ? std::string() : s.substr(0, slash));
-}
-
 const ThemeRecord& CurrentTheme() { return g_theme; }
 
 void LoadTheme() {
@@ -95,14 +87,14 @@ void CreatePanes(HWND document) {
     HFONT font = CreateFontA(ScalePixels(-13), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, "Courier New");
     const DWORD sci = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-    g_hwndEditor = CreateControl(document, WS_EX_CLIENTEDGE, "Scintilla", sci, 0, 0, 350, 500, kIdEditor);
+    g_hwndEditor = CreateControl(document, WS_EX_CLIENTEDGE, "Scintilla", sci, 0, 0, 350, 500, IDC_EDITOR);
     g_hwndStatus = CreateControl(document, 0, STATUSCLASSNAMEA, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
-                                 kIdStatus);
-    g_hwndConsole = CreateControl(document, WS_EX_CLIENTEDGE, "Scintilla", sci, 0, 500, 600, 100, kIdConsole);
+                                 IDC_STATUS);
+    g_hwndConsole = CreateControl(document, WS_EX_CLIENTEDGE, "Scintilla", sci, 0, 500, 600, 100, IDC_CONSOLE);
     g_hwndSections = CreateControl(document, WS_EX_CLIENTEDGE, "ListBox",
                                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP |
                                        LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | LBS_NOTIFY,
-                                   350, 0, 250, 500, kIdSections);
+                                   350, 0, 250, 500, IDC_SECTIONS);
     SendMessageA(g_hwndSections, WM_SETFONT, reinterpret_cast<WPARAM>(font), 1);
     Sci(g_hwndEditor, SCI_SETLEXER, kLexerAsm);
     Sci(g_hwndEditor, SCI_SETSTYLEBITS, 7);

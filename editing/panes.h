@@ -20,7 +20,4 @@ void CreatePanes(HWND document);
 void LoadTheme();
 const ThemeRecord& CurrentTheme();
 
-// The program file's folder, without the last "\".
-std::string ProgramFolder();
-
 }  // namespace vp

@@ -1,12 +1,9 @@
 // The status line text: caret position, line, position in the line, file.
 #include "statustext.h"
 
-namespace vp {
+#include "textcut.h"
 
-std::string CutToCapacity(std::string text, size_t capacity) {
-    if (text.size() > capacity) text.resize(capacity);
-    return text;
-}
+namespace vp {
 
 std::string ComposeStatusLine(long position, long line, long linePosition, const char* file) {
     std::string s = "File Pos:" + std::to_string(position);

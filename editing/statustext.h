@@ -11,7 +11,4 @@ constexpr size_t kStatusLineCapacity = 999;
 // cut at 999 characters. `line` is 0-based here and shown from 1.
 std::string ComposeStatusLine(long position, long line, long linePosition, const char* file);
 
-// `text` cut to at most `capacity` characters.
-std::string CutToCapacity(std::string text, size_t capacity);
-
 }  // namespace vp

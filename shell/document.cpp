@@ -16,7 +16,7 @@
 #include "saving.h"
 #include "sections.h"
 #include "status.h"
-#include "statustext.h"
+#include "textcut.h"
 
 namespace vp {
 

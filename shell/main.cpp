@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panes.h"
+#include "paths.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 namespace vp {
 namespace {
 
-HWND Editor(HWND document) { return GetDlgItem(document, kIdEditor); }
+HWND Editor(HWND document) { return GetDlgItem(document, IDC_EDITOR); }
 
 bool SaveUnder(HWND document, const std::string& name) {
     const SaveResult result = SaveOperation(g_hwndFrame, document, name);
@@ -40,7 +40,7 @@ SaveResult SaveOperation(HWND owner, HWND document, const std::string& name) {
     const TextView text = EditorText(Editor(document));
     if (text.size() == 0) return SaveResult::kSaved;  // an empty document never overwrites a file
     if (WriteWholeFile(path, text)) return SaveResult::kSaved;
-    ConsoleMessage(GetDlgItem(document, kIdConsole), kCantWriteMessage);
+    ConsoleMessage(GetDlgItem(document, IDC_CONSOLE), kCantWriteMessage);
     return SaveResult::kFailed;
 }
 

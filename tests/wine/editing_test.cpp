@@ -12,6 +12,7 @@
 #include "format.h"
 #include "quickeval.h"
 #include "panes.h"
+#include "paths.h"
 #include "regional.h"
 #include "theme.h"
 

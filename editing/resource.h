@@ -1,4 +1,5 @@
-// Resource ids shared by the resource script and the code, in menu order.
+// Every resource, control and command id: the one list that the resource
+// script and the code both include. Plain defines, so the resource compiler reads it too.
 #pragma once
 
 #define IDI_APP 100
