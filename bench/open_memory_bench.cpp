@@ -27,7 +27,8 @@ Memory ReadMemory() {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    return {counters.PrivateUsage / 1048576.0, counters.PeakPagefileUsage / 1048576.0};
+    // Private bytes are the page-file usage on Windows; Wine reports only that one.
+    return {counters.PagefileUsage / 1048576.0, counters.PeakPagefileUsage / 1048576.0};
 }
 
 double MsSince(std::chrono::steady_clock::time_point t0) {

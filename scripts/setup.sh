@@ -58,16 +58,25 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# Unpacks Debian's source package $1 (version $2 where the archive still has
+# it) into $3/tree, once.
+updated_for_sources=0
+fetch_source() {
+  local package=$1 version=$2 dir=$3
+  [ -f "$dir/.complete" ] && return 0
+  need_root
+  if add_deb_src || { [ $need_update = 0 ] && [ $updated_for_sources = 0 ]; }; then apt-get update -qq; fi
+  updated_for_sources=1
+  rm -rf "$dir"; mkdir -p "$dir"
+  (cd "$dir" && apt-get source -qq --download-only "$package=$version" >/dev/null 2>&1 ||
+                apt-get source -qq --download-only "$package" >/dev/null)
+  (cd "$dir" && dpkg-source -x --skip-patches ./*.dsc tree >/dev/null 2>&1)
+  touch "$dir/.complete"
+}
+
 # The editing component's source, from Debian's own source package.
 src_dir="$cache/scite-src"
-if [ ! -f "$src_dir/.complete" ]; then
-  need_root
-  if add_deb_src || [ $need_update = 0 ]; then apt-get update -qq; fi
-  rm -rf "$src_dir"; mkdir -p "$src_dir"
-  (cd "$src_dir" && apt-get source -qq --download-only scite=5.3.3-1 >/dev/null 2>&1 || apt-get source -qq --download-only scite >/dev/null)
-  (cd "$src_dir" && dpkg-source -x --skip-patches ./*.dsc tree >/dev/null 2>&1)
-  touch "$src_dir/.complete"
-fi
+fetch_source scite 5.3.3-1 "$src_dir"
 ver=$(grep -o 'VERSION_TEXT "[^"]*"' "$src_dir/tree/scintilla/win32/ScintRes.rc" 2>/dev/null || true)
 if [ -z "$ver" ]; then ver=$(cat "$src_dir/tree/scintilla/version.txt" 2>/dev/null || echo "?"); fi
 case "$ver" in
@@ -79,14 +88,7 @@ echo "$src_dir/tree" > "$cache/scintilla-root"
 # The mathematical functions every build of the evaluator compiles in, from
 # Debian's musl source package, so all builds compute the same answers.
 musl_dir="$cache/musl-src"
-if [ ! -f "$musl_dir/.complete" ]; then
-  need_root
-  if add_deb_src || [ $need_update = 0 ]; then apt-get update -qq; fi
-  rm -rf "$musl_dir"; mkdir -p "$musl_dir"
-  (cd "$musl_dir" && apt-get source -qq --download-only musl=1.2.3-1 >/dev/null 2>&1 || apt-get source -qq --download-only musl >/dev/null)
-  (cd "$musl_dir" && dpkg-source -x --skip-patches ./*.dsc tree >/dev/null 2>&1)
-  touch "$musl_dir/.complete"
-fi
+fetch_source musl 1.2.3-1 "$musl_dir"
 if [ "$(cat "$musl_dir/tree/VERSION" 2>/dev/null)" != 1.2.3 ]; then
   echo "setup: expected musl 1.2.3 in the musl source package, found '$(cat "$musl_dir/tree/VERSION" 2>/dev/null)'" >&2; exit 1
 fi
