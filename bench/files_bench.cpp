@@ -16,6 +16,7 @@
 #include "doccontrols.h"
 #include "files.h"
 #include "inftext.h"
+#include "resource.h"
 #include "sections.h"
 #include "sectionscan.h"
 
@@ -25,7 +26,7 @@ struct Row {
     const char* text;
     size_t mb;
     size_t entries;
-    double open, limit, listfill, enterEnd, enterMid, keyEnd, keyMid;
+    double open, limit, listfill, enterEnd, enterMid, keyEnd, keyMid, document;
 };
 
 const char* Build() { return sizeof(void*) == 4 ? "win32" : "win64"; }
@@ -52,8 +53,15 @@ int main(int argc, char** argv) {
     const DWORD listStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT |
                             LBS_HASSTRINGS | LBS_NOTIFY;
     std::vector<Row> rows;
-    std::printf("%-9s %6s %9s %9s %9s %10s %9s %10s %10s %9s %9s\n", "text", "size", "entries", "open", "limit",
-                "open/limit", "listfill", "enter@end", "enter@mid", "key@end", "key@mid");
+    // The limit's editor: the first document's, which Open leaves alone.
+    HWND limitEditor = GetDlgItem(vp::g_hwndCurrentDocument, IDC_EDITOR);
+    // Closes an opened document without its question: the benchmark typed into it.
+    const auto discard = [](HWND document) {
+        SendMessageA(vp::MdiClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(document), 0);
+        vpbench::Pump();
+    };
+    std::printf("%-9s %6s %9s %9s %9s %10s %9s %10s %10s %9s %9s %9s\n", "text", "size", "entries", "open", "limit",
+                "open/limit", "listfill", "enter@end", "enter@mid", "key@end", "key@mid", "document");
     for (vpbench::InfText kind : kinds) {
         for (size_t mb : sizes) {
             const int runs = mb >= 300 ? 3 : 5;
@@ -65,22 +73,34 @@ int main(int argc, char** argv) {
                 vp::ReadWholeFile(path, bytes);
                 vp::ScanSectionSpans(bytes.data(), bytes.size(), spans);
             }
-            Row row{vpbench::InfTextName(kind), mb, spans.size(), 0, 0, 0, 0, 0, 0, 0};
+            Row row{vpbench::InfTextName(kind), mb, spans.size(), 0, 0, 0, 0, 0, 0, 0, 0};
 
             // Open as the command does: a new document, the file, its sections, status and tabs.
             HWND opened = nullptr;
             row.open = vpbench::MedianMs(
                 runs,
                 [&] {
-                    if (opened != nullptr) SendMessageA(opened, WM_CLOSE, 0, 0);
+                    if (opened != nullptr) discard(opened);
                     opened = nullptr;
-                    vpbench::Pump();
                 },
                 [&] {
                     vp::OpenFileInNewDocument(path);
                     opened = vp::g_hwndCurrentDocument;
                 });
             HWND editor = GetDlgItem(opened, IDC_EDITOR);
+            // What Open spends whatever the file: a new, empty document window and its panes.
+            HWND empty = nullptr;
+            row.document = vpbench::MedianMs(
+                runs,
+                [&] {
+                    if (empty != nullptr) discard(empty);
+                    empty = nullptr;
+                },
+                [&] {
+                    SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
+                    empty = vp::g_hwndCurrentDocument;
+                });
+            discard(empty);
 
             // The limit: read the file, hand it to the component, fill a fresh list with the same entries.
             HWND list = nullptr;
@@ -101,7 +121,6 @@ int main(int argc, char** argv) {
                 }
                 SendMessageA(list, WM_SETREDRAW, TRUE, 0);
             };
-            HWND limitEditor = GetDlgItem(vp::g_hwndCurrentDocument, IDC_EDITOR);
             row.limit = vpbench::MedianMs(runs, freshList, [&] {
                 bytes.clear();
                 vp::ReadWholeFile(path, bytes);
@@ -137,26 +156,24 @@ int main(int argc, char** argv) {
             row.enterMid = refreshAfterEnterAt(end / 2);
             row.keyEnd = keyAt(SendMessageA(editor, SCI_GETLENGTH, 0, 0));
             row.keyMid = keyAt(end / 2);
-            SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
-            SendMessageA(opened, WM_CLOSE, 0, 0);
-            vpbench::Pump();
+            discard(opened);
             SendMessageA(limitEditor, SCI_CLEARALL, 0, 0);
             SendMessageA(limitEditor, SCI_EMPTYUNDOBUFFER, 0, 0);
             SendMessageA(limitEditor, SCI_SETSAVEPOINT, 0, 0);
             DeleteFileA(path.c_str());
 
-            std::printf("%-9s %3zu MB %9zu %9.1f %9.1f %10.2f %9.1f %10.2f %9.2f %10.2f %9.2f\n", row.text, row.mb,
-                        row.entries, row.open, row.limit, row.open / row.limit, row.listfill, row.enterEnd,
-                        row.enterMid, row.keyEnd, row.keyMid);
+            std::printf("%-9s %3zu MB %9zu %9.1f %9.1f %10.2f %9.1f %10.2f %9.2f %10.2f %9.2f %9.1f\n", row.text,
+                        row.mb, row.entries, row.open, row.limit, row.open / row.limit, row.listfill, row.enterEnd,
+                        row.enterMid, row.keyEnd, row.keyMid, row.document);
             std::fflush(stdout);
             rows.push_back(row);
         }
     }
     for (const Row& r : rows)
         std::printf("text=%s size=%zuMB entries=%zu open=%.1f limit=%.1f open/limit=%.2f listfill=%.1f "
-                    "enter@end=%.2f enter@mid=%.2f key@end=%.2f key@mid=%.2f build=%s\n",
+                    "enter@end=%.2f enter@mid=%.2f key@end=%.2f key@mid=%.2f document=%.1f build=%s\n",
                     r.text, r.mb, r.entries, r.open, r.limit, r.open / r.limit, r.listfill, r.enterEnd, r.enterMid,
-                    r.keyEnd, r.keyMid, Build());
+                    r.keyEnd, r.keyMid, r.document, Build());
     DestroyWindow(plain);
     DestroyWindow(frame);
     return 0;

@@ -19,6 +19,7 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_NORMAL;
 // Big enough that a 1 GB file takes a few hundred appends, small enough not to matter next to the text.
 constexpr DWORD kLoadChunk = 4 << 20;
+constexpr int64_t kEditRoom = 1 << 20;
 
 LRESULT Sci(HWND editor, UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(editor, msg, w, l); }
 
@@ -193,7 +194,9 @@ bool StreamIntoEditor(HWND editor, OpenedFile& file) {
     // Open forgets the history anyway; collecting it would keep a second copy of the file.
     const LRESULT collecting = Sci(editor, SCI_GETUNDOCOLLECTION);
     Sci(editor, SCI_SETUNDOCOLLECTION, 0);
-    Sci(editor, SCI_ALLOCATE, static_cast<WPARAM>(file.size + 1));
+    // Room for the first edits too: a text that exactly fills the component's
+    // buffer is copied whole, doubling what it holds, by the first key typed.
+    Sci(editor, SCI_ALLOCATE, static_cast<WPARAM>(file.size + kEditRoom));
     bool ok = Sci(editor, SCI_GETSTATUS) == SC_STATUS_OK;
     std::vector<char> chunk;
     if (ok) {
