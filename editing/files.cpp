@@ -294,13 +294,6 @@ bool WriteWholeFile(const std::string& path, const TextView& text) {
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    TextView view;
-    view.first = bytes.data();
-    view.firstLength = bytes.size();
-    return WriteWholeFile(path, view);
-}
-
 bool ShowOpenDialog(HWND owner) {
     char file[kDialogPathSize] = {};
     OPENFILENAMEA ofn;

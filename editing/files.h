@@ -61,7 +61,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // that refuses new files gets a writable file rewritten in place. False, with
 // the old file untouched and no temporary file left, when it cannot be done.
 bool WriteWholeFile(const std::string& path, const TextView& text);
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // The open dialog; on a choice the path goes into the file name buffer.
 bool ShowOpenDialog(HWND owner);
