@@ -297,6 +297,13 @@ int Hold(const char* path, const char* marker) {
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "hold") == 0) return Hold(argv[2], argv[3]);
+    if (argc >= 2 && std::strcmp(argv[1], "dialog-handle") == 0) {
+        // Tells one dialog from the next when both look alike.
+        HWND dialog = FindTopLevel("#32770");
+        if (dialog == nullptr) return 1;
+        std::printf("%p\n", static_cast<void*>(dialog));
+        return 0;
+    }
     if (argc >= 4 && std::strcmp(argv[1], "wait") == 0) return Wait(argv[2], std::strtoul(argv[3], nullptr, 10));
     if (argc >= 3 && std::strcmp(argv[1], "close") == 0) {
         HWND hwnd = FindTopLevel(argv[2]);
@@ -343,6 +350,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS | maximized CLASS | documents |\n"
                          "  editor-text | console-text | selection | focus | sections | sections-data |\n"
                          "  section-point N | tabs | tab-point N | dialog-point ID | dialog-text ID |\n"
-                         "  control-point ID | rect CLASS | hold FILE MARKER\n");
+                         "  control-point ID | rect CLASS | hold FILE MARKER | dialog-handle\n");
     return 2;
 }

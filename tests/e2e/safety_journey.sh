@@ -17,6 +17,7 @@ frame_title() { probe title VostraPellam_0_4; }
 console_has() { wine vpprobe.exe console-text 2>/dev/null | grep -q "$1"; }
 has_document() { wine vpprobe.exe documents 2>/dev/null | grep -q "^$1"; }
 click_text() { xdotool mousemove 500 400 click 1; }
+another_box() { local now; now=$(probe dialog-handle); [ -n "$now" ] && [ "$now" != "$1" ]; }
 open_file() {
   keys ctrl+o
   wait_for 15 dialog_open || fail "no open dialog for $1"
@@ -48,8 +49,10 @@ click_tab Untitled1
 wait_output 10 "Vostra Pellam 0.4 - [Untitled1]" frame_title || fail "after the tab click: $(frame_title)"
 keys alt+F4
 wait_for 10 dialog_open || fail "no question for Untitled1"
+first_box=$(probe dialog-handle)
 keys Escape
-wait_for 10 dialog_open || fail "no question for Untitled2"
+# Both questions read alike: the second is a box of its own.
+wait_for 10 another_box "$first_box" || fail "no question for Untitled2"
 keys y
 wait_for 15 sh -c "wine vpprobe.exe dialog-point 1148 >/dev/null 2>&1" ||
   fail "no save dialog for Untitled2"
