@@ -20,18 +20,6 @@ constexpr uint64_t kInfinityBits = 0x7FF0000000000000ull;
 constexpr uint64_t kQuietNanBits = 0x7FF8000000000000ull;
 constexpr uint64_t kFractionMask = 0x000FFFFFFFFFFFFFull;
 
-uint64_t BitsOf(double x) {
-    uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-
-double DoubleOf(uint64_t u) {
-    double x;
-    std::memcpy(&x, &u, sizeof x);
-    return x;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {

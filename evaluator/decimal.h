@@ -2,9 +2,23 @@
 // arithmetic only, so every build and every C runtime gives the same results.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace vp {
+
+// A double's bits, and the double with given bits.
+inline uint64_t BitsOf(double x) {
+    uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+}
+inline double DoubleOf(uint64_t u) {
+    double x;
+    std::memcpy(&x, &u, sizeof x);
+    return x;
+}
 
 // A non-negative decimal number d.ddd x 10^exponent.
 struct DecimalDigits {

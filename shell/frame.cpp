@@ -28,14 +28,13 @@ constexpr int kTabHeight = 25;
 
 // ---------------------------------------------------------------- commands
 
-HWND NewDocumentWindow() {
+void NewDocumentWindow() {
     ++g_documentCount;
     const std::string title = "Untitled" + std::to_string(g_documentCount);
-    HWND document = CreateWindowExA(WS_EX_MDICHILD, kDocumentClass, title.c_str(),
-                                    WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, 600, 600, MdiClient(), nullptr, g_instance, nullptr);
+    CreateWindowExA(WS_EX_MDICHILD, kDocumentClass, title.c_str(),
+                    WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                    CW_USEDEFAULT, 600, 600, MdiClient(), nullptr, g_instance, nullptr);
     RefreshTabs();
-    return document;
 }
 
 void NewDocument() {

@@ -201,9 +201,9 @@ int PrintDialogText(int id) {
     return 0;
 }
 
-int PrintDialogPoint(int id) {
-    HWND dialog = FindTopLevel("#32770");
-    HWND control = dialog != nullptr ? GetDlgItem(dialog, id) : nullptr;
+// The middle of control `id` of `parent`, on the screen.
+int PrintChildPoint(HWND parent, int id) {
+    HWND control = parent != nullptr ? GetDlgItem(parent, id) : nullptr;
     if (control == nullptr) return 1;
     RECT r;
     GetClientRect(control, &r);
@@ -211,15 +211,9 @@ int PrintDialogPoint(int id) {
     return 0;
 }
 
-int PrintControlPoint(int id) {
-    HWND document = CurrentDocument();
-    HWND control = document != nullptr ? GetDlgItem(document, id) : nullptr;
-    if (control == nullptr) return 1;
-    RECT r;
-    GetClientRect(control, &r);
-    PrintPoint(control, r);
-    return 0;
-}
+int PrintDialogPoint(int id) { return PrintChildPoint(FindTopLevel("#32770"), id); }
+
+int PrintControlPoint(int id) { return PrintChildPoint(CurrentDocument(), id); }
 
 // A maximized window reaches past the screen's edges by its border.
 int PrintVisibleRect(const char* windowClass) {

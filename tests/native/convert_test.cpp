@@ -21,18 +21,6 @@ namespace {
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-uint64_t BitsOf(double x) {
-    uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-
-double DoubleOf(uint64_t u) {
-    double x;
-    std::memcpy(&x, &u, sizeof x);
-    return x;
-}
-
 // glibc reads and prints doubles exactly; other C libraries are no oracle.
 #if defined(__GLIBC__)
 constexpr bool kOracleIsGlibc = true;
