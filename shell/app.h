@@ -40,10 +40,29 @@ void RefreshTabs();
 // Gives the document its own copy of `name` (null: no file), releasing the old one.
 void SetDocumentFile(HWND document, const char* name);
 
+// Keeps the frame from painting while a command makes and fills windows, then
+// paints the end state once. Without it every step between (the old document
+// restored, the new one maximized, its panes placed, its title set) is drawn.
+// Holds nest; only a frame that was visible is held.
+class FrameRedrawHold {
+public:
+    FrameRedrawHold();
+    ~FrameRedrawHold();
+    FrameRedrawHold(const FrameRedrawHold&) = delete;
+    FrameRedrawHold& operator=(const FrameRedrawHold&) = delete;
+};
+
+struct OpenedFile;
+
 // What Open does once a file is chosen: a new document window holding the
 // file. A file that cannot be read makes no document; the current document's
 // console says so. False then.
 bool OpenFileInNewDocument(const std::string& path);
+
+// The second half of Open: binds `document` to the opened file at `path` and
+// loads it, with its sections, status line and tabs. False (the document then
+// holds nothing of it) when the load fails half-way.
+bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& file);
 
 // Runs a command so that running out of memory ends the command, never the
 // program with every document's unsaved text in it.

@@ -28,7 +28,11 @@ constexpr int kTabHeight = 25;
 
 // ---------------------------------------------------------------- commands
 
+int g_frameRedrawHolds = 0;
+bool g_frameRedrawHeld = false;
+
 void NewDocumentWindow() {
+    FrameRedrawHold hold;
     ++g_documentCount;
     const std::string title = "Untitled" + std::to_string(g_documentCount);
     CreateWindowExA(WS_EX_MDICHILD, kDocumentClass, title.c_str(),
@@ -55,6 +59,20 @@ void OpenDocument() {
 
 }  // namespace
 
+FrameRedrawHold::FrameRedrawHold() {
+    if (g_frameRedrawHolds++ == 0 && IsWindowVisible(g_hwndFrame)) {
+        SendMessageA(g_hwndFrame, WM_SETREDRAW, FALSE, 0);
+        g_frameRedrawHeld = true;
+    }
+}
+
+FrameRedrawHold::~FrameRedrawHold() {
+    if (--g_frameRedrawHolds != 0 || !g_frameRedrawHeld) return;
+    g_frameRedrawHeld = false;
+    SendMessageA(g_hwndFrame, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(g_hwndFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 bool OpenFileInNewDocument(const std::string& path) {
     // The file is opened before any document is made for it: a file that cannot
     // be read must never be bound to a document that a later Save would write over it.
@@ -63,15 +81,11 @@ bool OpenFileInNewDocument(const std::string& path) {
         ConsoleMessage(GetDlgItem(g_hwndCurrentDocument, IDC_CONSOLE), kCantReadMessage);
         return false;
     }
+    FrameRedrawHold hold;
     g_fileName = path;
     SendMessageA(g_hwndFrame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
     HWND document = g_hwndCurrentDocument;
-    LookUpCurrentControls();
-    SetDocumentFile(document, g_fileName.c_str());
-    SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
-    SetWindowTextA(document, FileTitle(g_fileName).c_str());
-    HWND editor = GetDlgItem(document, IDC_EDITOR);
-    const bool loaded = StreamIntoEditor(editor, file);
+    const bool loaded = LoadFileIntoDocument(document, path, file);
     CloseFile(file);
     if (!loaded) {
         // Too big to hold, or unreadable half-way: the document goes, and nothing else changed.
@@ -81,8 +95,19 @@ bool OpenFileInNewDocument(const std::string& path) {
         RefreshTabs();
         return false;
     }
+    return true;
+}
+
+bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& file) {
+    FrameRedrawHold hold;
+    SetDocumentFile(document, path.c_str());
+    SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
+    SetWindowTextA(document, FileTitle(path).c_str());
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    if (!StreamIntoEditor(editor, file)) return false;
     SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
     SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
+    LookUpControls(document);
     RefreshSectionIndex();
     RefreshStatusLine();
     RefreshTabs();
