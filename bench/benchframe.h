@@ -46,4 +46,31 @@ inline double MedianMs(int runs, const std::function<void()>& prepare, const std
 
 inline double MedianMs(int runs, const std::function<void()>& body) { return MedianMs(runs, [] {}, body); }
 
+// Medians of two measurements taken in turns, so that a slow spell of the
+// platform (its heap grown and fragmented, the machine busy) weighs on both alike.
+struct TwoMedians {
+    double first, second;
+};
+inline TwoMedians MedianMsInTurns(int runs, const std::function<void()>& prepareFirst,
+                                  const std::function<void()>& first, const std::function<void()>& prepareSecond,
+                                  const std::function<void()>& second) {
+    std::vector<double> a, b;
+    const auto time = [](const std::function<void()>& body) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        Pump();
+        return ms;
+    };
+    for (int i = 0; i < runs; ++i) {
+        prepareFirst();
+        a.push_back(time(first));
+        prepareSecond();
+        b.push_back(time(second));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
 }  // namespace vpbench

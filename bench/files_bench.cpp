@@ -2,6 +2,10 @@
 // itself needs for the same work, under Wine. Prints medians in milliseconds,
 // a table per run and one line per text and size to compare runs with.
 //   files_bench [brackets|realistic|both] [MB ...]
+// `open` is Open's load into its new document: the file, its sections, status
+// line and tabs. `limit` is the same file read, handed to the component and
+// listed in a fresh plain list. `document` is the window Open makes first,
+// whatever the file: the whole Open takes `document` + `open`.
 #include "benchframe.h"
 
 #include <commctrl.h>
@@ -75,32 +79,21 @@ int main(int argc, char** argv) {
             }
             Row row{vpbench::InfTextName(kind), mb, spans.size(), 0, 0, 0, 0, 0, 0, 0, 0};
 
-            // Open as the command does: a new document, the file, its sections, status and tabs.
+            // Open's load: the file into a new document, its sections, status and tabs.
+            // The window itself is made untimed before each run; it is the `document` column.
             HWND opened = nullptr;
-            row.open = vpbench::MedianMs(
-                runs,
-                [&] {
-                    if (opened != nullptr) discard(opened);
-                    opened = nullptr;
-                },
-                [&] {
-                    vp::OpenFileInNewDocument(path);
-                    opened = vp::g_hwndCurrentDocument;
-                });
-            HWND editor = GetDlgItem(opened, IDC_EDITOR);
-            // What Open spends whatever the file: a new, empty document window and its panes.
-            HWND empty = nullptr;
-            row.document = vpbench::MedianMs(
-                runs,
-                [&] {
-                    if (empty != nullptr) discard(empty);
-                    empty = nullptr;
-                },
-                [&] {
-                    SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
-                    empty = vp::g_hwndCurrentDocument;
-                });
-            discard(empty);
+            vp::OpenedFile file;
+            const auto newDocument = [&] {
+                if (opened != nullptr) discard(opened);
+                SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
+                opened = vp::g_hwndCurrentDocument;
+                vpbench::Pump();
+            };
+            const auto load = [&] {
+                vp::OpenForLoading(path, file);
+                vp::LoadFileIntoDocument(opened, path, file);
+                vp::CloseFile(file);
+            };
 
             // The limit: read the file, hand it to the component, fill a fresh list with the same entries.
             HWND list = nullptr;
@@ -121,12 +114,33 @@ int main(int argc, char** argv) {
                 }
                 SendMessageA(list, WM_SETREDRAW, TRUE, 0);
             };
-            row.limit = vpbench::MedianMs(runs, freshList, [&] {
-                bytes.clear();
+            const auto limit = [&] {
+                bytes = std::string();  // a read makes its buffer, as Open's does
                 vp::ReadWholeFile(path, bytes);
                 SendMessageA(limitEditor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
                 fill(bytes.data());
-            });
+            };
+            // Wine's list fill grows faster than the entries and its times drift by
+            // a fifth from run to run: Open and its limit are timed in turns.
+            const vpbench::TwoMedians openAndLimit = vpbench::MedianMsInTurns(runs, newDocument, load, freshList, limit);
+            row.open = openAndLimit.first;
+            row.limit = openAndLimit.second;
+            HWND editor = GetDlgItem(opened, IDC_EDITOR);
+
+            // What Open spends before the load, whatever the file: a new, empty document window and its panes.
+            HWND empty = nullptr;
+            row.document = vpbench::MedianMs(
+                runs,
+                [&] {
+                    if (empty != nullptr) discard(empty);
+                    empty = nullptr;
+                },
+                [&] {
+                    SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
+                    empty = vp::g_hwndCurrentDocument;
+                });
+            discard(empty);
+
             row.listfill = vpbench::MedianMs(runs, freshList, [&] { fill(bytes.data()); });
             SendMessageA(limitEditor, SCI_SETSAVEPOINT, 0, 0);
             DestroyWindow(list);

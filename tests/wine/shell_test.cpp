@@ -533,6 +533,44 @@ TEST_F(Shell, OpenMakesADocumentOnlyForAFileItCanRead) {
     EXPECT_EQ(TabLabels(), (std::vector<std::string>{"Untitled1"}));
 }
 
+// A new document is made and filled with the frame's painting held. The frame
+// must come out of it painting again, with the new document due its paint, and
+// a hidden frame must stay hidden.
+TEST_F(Shell, NewWindowAndOpenLeaveTheFramePaintingAsBefore) {
+    TempFolder folder;
+    const std::string readable = folder.File("a.ini");
+    WriteFileBytes(readable, "[a]\r\nk=v\r\n");
+    const std::string unreadable = folder.File("no such folder\\x.ini");
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        bool makesDocument;
+    };
+    const Case cases[] = {
+        {"new window", [&] { SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0); }, true},
+        {"open", [&] { vp::OpenFileInNewDocument(readable); }, true},
+        {"open of an unreadable file", [&] { vp::OpenFileInNewDocument(unreadable); }, false},
+    };
+    for (const bool shown : {true, false}) {
+        ShowWindow(frame_, shown ? SW_SHOWMAXIMIZED : SW_HIDE);
+        Pump();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (shown ? ", frame shown" : ", frame hidden"));
+            const int documents = vp::g_documentCount;
+            c.action();
+            EXPECT_EQ(vp::g_documentCount, documents + (c.makesDocument ? 1 : 0));
+            EXPECT_EQ((GetWindowLongPtrA(frame_, GWL_STYLE) & WS_VISIBLE) != 0, shown);
+            HWND editor = GetDlgItem(vp::g_hwndCurrentDocument, IDC_EDITOR);
+            EXPECT_EQ(IsWindowVisible(editor) != FALSE, shown);
+            if (shown && c.makesDocument) {
+                EXPECT_TRUE(GetUpdateRect(editor, nullptr, FALSE));
+                Pump();
+                EXPECT_FALSE(GetUpdateRect(editor, nullptr, FALSE));
+            }
+        }
+    }
+}
+
 // Another program holds the file open for writing, as a live log or config is held.
 TEST_F(Shell, AFileHeldOpenForWritingElsewhereOpensWithItsText) {
     TempFolder folder;
