@@ -2,6 +2,7 @@
 // itself needs for the same work, under Wine. Prints medians in milliseconds,
 // a table per run and one line per text and size to compare runs with.
 //   files_bench [brackets|realistic|both] [MB ...]
+// Without sizes: brackets at 1, 10 and 50 MB, realistic at 1, 10, 50 and 300.
 // `open` is Open's load into its new document: the file, its sections, status
 // line and tabs. `limit` is the same file read, handed to the component and
 // listed in a fresh plain list. `document` is the window Open makes first,
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
     else if (argc > 1 && std::strcmp(argv[1], "both") == 0) first = 2;
     std::vector<size_t> sizes;
     for (int i = first; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
-    if (sizes.empty()) sizes = {1, 10, 50, 300};
+    // Brackets at 300 MB are 7.8 million entries, and Wine's list fill grows with
+    // the square of that: hours for its runs. Asked for by name, it runs.
+    const bool chosenSizes = !sizes.empty();
 
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
@@ -67,6 +70,9 @@ int main(int argc, char** argv) {
     std::printf("%-9s %6s %9s %9s %9s %10s %9s %10s %10s %9s %9s %9s\n", "text", "size", "entries", "open", "limit",
                 "open/limit", "listfill", "enter@end", "enter@mid", "key@end", "key@mid", "document");
     for (vpbench::InfText kind : kinds) {
+        if (!chosenSizes)
+            sizes = kind == vpbench::InfText::kBrackets ? std::vector<size_t>{1, 10, 50}
+                                                         : std::vector<size_t>{1, 10, 50, 300};
         for (size_t mb : sizes) {
             const int runs = mb >= 300 ? 3 : 5;
             const std::string path = std::string(temp) + "vp-bench-" + std::to_string(mb) + ".inf";
