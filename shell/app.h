@@ -59,9 +59,10 @@ struct OpenedFile;
 // console says so. False then.
 bool OpenFileInNewDocument(const std::string& path);
 
-// The second half of Open: binds `document` to the opened file at `path` and
-// loads it, with its sections, status line and tabs. False (the document then
-// holds nothing of it) when the load fails half-way.
+// The second half of Open: loads the opened file at `path` into `document`,
+// then binds the document to it and refreshes its sections, status line and
+// tabs. False when the load fails half-way: the document then holds nothing of
+// the file and is not bound to it.
 bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& file);
 
 // Runs a command so that running out of memory ends the command, never the

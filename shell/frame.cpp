@@ -100,11 +100,12 @@ bool OpenFileInNewDocument(const std::string& path) {
 
 bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& file) {
     FrameRedrawHold hold;
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    // Bound to the file only once it holds all of it.
+    if (!StreamIntoEditor(editor, file)) return false;
     SetDocumentFile(document, path.c_str());
     SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
     SetWindowTextA(document, FileTitle(path).c_str());
-    HWND editor = GetDlgItem(document, IDC_EDITOR);
-    if (!StreamIntoEditor(editor, file)) return false;
     SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
     SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
     LookUpControls(document);
