@@ -67,6 +67,10 @@ int main(int argc, char** argv) {
         SendMessageA(vp::MdiClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(document), 0);
         vpbench::Pump();
     };
+    const auto newWindow = [frame] {
+        SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
+        return vp::g_hwndCurrentDocument;
+    };
     std::printf("%-9s %6s %9s %9s %9s %10s %9s %10s %10s %9s %9s %9s\n", "text", "size", "entries", "open", "limit",
                 "open/limit", "listfill", "enter@end", "enter@mid", "key@end", "key@mid", "document");
     for (vpbench::InfText kind : kinds) {
@@ -91,8 +95,7 @@ int main(int argc, char** argv) {
             vp::OpenedFile file;
             const auto newDocument = [&] {
                 if (opened != nullptr) discard(opened);
-                SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
-                opened = vp::g_hwndCurrentDocument;
+                opened = newWindow();
                 vpbench::Pump();
             };
             const auto load = [&] {
@@ -141,10 +144,7 @@ int main(int argc, char** argv) {
                     if (empty != nullptr) discard(empty);
                     empty = nullptr;
                 },
-                [&] {
-                    SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
-                    empty = vp::g_hwndCurrentDocument;
-                });
+                [&] { empty = newWindow(); });
             discard(empty);
 
             row.listfill = vpbench::MedianMs(runs, freshList, [&] { fill(bytes.data()); });

@@ -19,6 +19,13 @@ namespace {
 
 HWND Editor(HWND document) { return GetDlgItem(document, IDC_EDITOR); }
 
+// The file name buffer names the document's own file (empty: none yet), as the save dialog expects.
+const std::string& TakeFileNameOf(HWND document) {
+    const char* file = DocumentFile(document);
+    g_fileName = file != nullptr ? file : "";
+    return g_fileName;
+}
+
 bool SaveUnder(HWND document, const std::string& name) {
     const SaveResult result = SaveOperation(g_hwndFrame, document, name);
     // Whatever the dialog let run meanwhile, the shared handles show the current document again.
@@ -44,11 +51,7 @@ SaveResult SaveOperation(HWND owner, HWND document, const std::string& name) {
     return SaveResult::kFailed;
 }
 
-bool SaveDocument(HWND document) {
-    const char* file = DocumentFile(document);
-    g_fileName = file != nullptr ? file : "";
-    return SaveUnder(document, g_fileName);
-}
+bool SaveDocument(HWND document) { return SaveUnder(document, TakeFileNameOf(document)); }
 
 bool SaveDocumentAs(HWND document) { return SaveUnder(document, std::string()); }
 
@@ -63,10 +66,8 @@ bool SaveChangesPrompt(HWND owner, HWND document) {
     LookUpCurrentControls();
     switch (answer) {
     case IDYES: {
-        const char* file = DocumentFile(document);
-        g_fileName = file != nullptr ? file : "";
         // A save that did not happen must not lead to clearing the text.
-        const bool saved = SaveOperation(owner, document, g_fileName) == SaveResult::kSaved;
+        const bool saved = SaveOperation(owner, document, TakeFileNameOf(document)) == SaveResult::kSaved;
         LookUpCurrentControls();
         return saved;
     }

@@ -11,6 +11,7 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
+#include "programwindows.h"
 #include "pump.h"
 #include "resource.h"
 
@@ -55,10 +56,7 @@ void ExpectRect(const RECT& got, const RECT& want) {
 class Dpi : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_NE(LoadLibraryA("SciLexer.dll"), nullptr);
-        InitCommonControls();
-        vp::g_instance = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(vp::RegisterWindowClasses(vp::g_instance));
+        ASSERT_TRUE(vptest::PrepareProgramWindows());
     }
 
     void SetUp() override {

@@ -19,6 +19,7 @@
 #include "files.h"
 #include "findreplace.h"
 #include "panes.h"
+#include "programwindows.h"
 #include "resource.h"
 #include "saving.h"
 #include "sectionscan.h"
@@ -75,12 +76,7 @@ class Shell : public ::testing::Test {
 protected:
     // Runs once per suite, and the find dialog's suite derives from this one.
     static void SetUpTestSuite() {
-        ASSERT_NE(LoadLibraryA("SciLexer.dll"), nullptr);
-        InitCommonControls();
-        vp::g_instance = GetModuleHandleA(nullptr);
-        WNDCLASSA existing{};
-        if (GetClassInfoA(vp::g_instance, vp::kFrameClass, &existing) == 0)
-            ASSERT_TRUE(vp::RegisterWindowClasses(vp::g_instance));
+        ASSERT_TRUE(vptest::PrepareProgramWindows());
         g_hook = SetWindowsHookExA(WH_CBT, AnswerBox, nullptr, GetCurrentThreadId());
     }
     static void TearDownTestSuite() { UnhookWindowsHookEx(g_hook); }

@@ -15,6 +15,7 @@
 #include "Scintilla.h"
 #include "doccontrols.h"
 #include "filebytes.h"
+#include "programwindows.h"
 #include "pump.h"
 #include "resource.h"
 
@@ -88,10 +89,7 @@ Usage Measure() {
 class Stability : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(LoadLibraryA("SciLexer.dll"), nullptr);
-        InitCommonControls();
-        vp::g_instance = GetModuleHandleA(nullptr);
-        ASSERT_TRUE(vp::RegisterWindowClasses(vp::g_instance));
+        ASSERT_TRUE(vptest::PrepareProgramWindows());
         frame_ = CreateWindowExA(0, vp::kFrameClass, vp::kProductTitle, WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700,
                                  nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(frame_, nullptr);
