@@ -108,7 +108,6 @@ bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& fi
     SetWindowTextA(document, FileTitle(path).c_str());
     SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
     SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
-    LookUpControls(document);
     RefreshSectionIndex();
     RefreshStatusLine();
     RefreshTabs();
