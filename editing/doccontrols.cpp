@@ -1,6 +1,9 @@
 // The current document and the shared control handles every editing feature uses.
 #include "doccontrols.h"
 
+#include "Scintilla.h"
+#include "files.h"
+
 namespace vp {
 
 HWND g_hwndCurrentDocument = nullptr;
@@ -21,5 +24,74 @@ void LookUpControls(HWND document) {
 void LookUpCurrentControls() { LookUpControls(g_hwndCurrentDocument); }
 
 const char* DocumentFile(HWND document) { return static_cast<const char*>(GetPropA(document, kFileProp)); }
+
+DocumentFormat& FormatOf(HWND document) {
+    static DocumentFormat scratch;
+    if (document == nullptr) return scratch = DocumentFormat{};
+    auto* format = static_cast<DocumentFormat*>(GetPropA(document, kFormatProp));
+    if (format == nullptr) {
+        format = new DocumentFormat;
+        SetPropA(document, kFormatProp, format);
+    }
+    return *format;
+}
+
+void ForgetDocumentFormat(HWND document) {
+    delete static_cast<DocumentFormat*>(RemovePropA(document, kFormatProp));
+}
+
+void SetDocumentEncoding(HWND document, TextEncoding encoding) {
+    FormatOf(document).encoding = encoding;
+    const WPARAM codePage = IsUnicode(encoding) ? SC_CP_UTF8 : 0;
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    if (static_cast<WPARAM>(SendMessageA(editor, SCI_GETCODEPAGE, 0, 0)) != codePage)
+        SendMessageA(editor, SCI_SETCODEPAGE, codePage, 0);
+}
+
+void TrackLineEnds(HWND document, HWND editor, int modificationType, intptr_t position, intptr_t length,
+                   const char* inserted) {
+    if ((modificationType & (SC_MOD_INSERTTEXT | SC_MOD_BEFOREDELETE)) == 0 || length <= 0) return;
+    DocumentFormat& format = FormatOf(document);
+    if (format.lineEndsStale) return;
+    // Past either end the component answers 0, which is no line end.
+    const auto charAt = [editor](intptr_t at) {
+        return static_cast<char>(SendMessageA(editor, SCI_GETCHARAT, static_cast<WPARAM>(at), 0));
+    };
+    if ((modificationType & SC_MOD_INSERTTEXT) != 0) {
+        if (inserted == nullptr) {
+            format.lineEndsStale = true;
+            return;
+        }
+        format.lineEnds += LineEndsInserted(charAt(position - 1), inserted, static_cast<size_t>(length),
+                                            charAt(position + length));
+        return;
+    }
+    if (position == 0 && length == SendMessageA(editor, SCI_GETLENGTH, 0, 0)) {
+        format.lineEnds = LineEndCounts{};  // all of it: nothing to read
+        return;
+    }
+    const char* removed = reinterpret_cast<const char*>(
+        SendMessageA(editor, SCI_GETRANGEPOINTER, static_cast<WPARAM>(position), static_cast<LPARAM>(length)));
+    if (removed == nullptr) {
+        format.lineEndsStale = true;
+        return;
+    }
+    format.lineEnds -= LineEndsInserted(charAt(position - 1), removed, static_cast<size_t>(length),
+                                        charAt(position + length));
+}
+
+std::string FormatStatusText(HWND document) {
+    DocumentFormat& format = FormatOf(document);
+    if (format.lineEndsStale) {
+        // After Replace All, which changes the text with the notifications off.
+        const TextView text = EditorText(GetDlgItem(document, IDC_EDITOR));
+        LineEndTally tally;
+        tally.Feed(text.first, text.firstLength);
+        tally.Feed(text.second, text.secondLength);
+        format.lineEnds = tally.Counts();
+        format.lineEndsStale = false;
+    }
+    return std::string(EncodingName(format.encoding)) + "   " + LineEndName(format.lineEnds);
+}
 
 }  // namespace vp

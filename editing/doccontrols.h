@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "encoding.h"
 #include "resource.h"
 
 namespace vp {
 
 constexpr char kSavedProp[] = "Saved";
 constexpr char kFileProp[] = "File";
+constexpr char kFormatProp[] = "Format";
 
 constexpr LONG_PTR kTrue = -1;
 constexpr LONG_PTR kFalse = 0;
@@ -33,7 +35,29 @@ void LookUpControls(HWND document);
 // The same for the current document.
 void LookUpCurrentControls();
 
-// The document's own file name, or null when it has none.
+// The document's own file name (UTF-8), or null when it has none.
 const char* DocumentFile(HWND document);
+
+// How a document's text is kept on disk: its encoding, and the line ends its
+// text holds now (kept up to date from the editor's modification notifications).
+struct DocumentFormat {
+    TextEncoding encoding = TextEncoding::kAnsi;
+    LineEndCounts lineEnds;
+    bool lineEndsStale = false;  // changed without notifications: counted again when next shown
+    // Converted to another encoding since the last load or save: the file
+    // differs even where the editor's own save point says nothing changed.
+    bool converted = false;
+};
+// The document's format, made on first use; a null document gets a scratch one.
+DocumentFormat& FormatOf(HWND document);
+void ForgetDocumentFormat(HWND document);
+// Sets the encoding and the editor's code page to go with it (UTF-8 for every Unicode encoding).
+void SetDocumentEncoding(HWND document, TextEncoding encoding);
+// Keeps the document's line end counts in step with a modification of its
+// editor's text (SC_MOD_INSERTTEXT after, SC_MOD_BEFOREDELETE before it happens).
+void TrackLineEnds(HWND document, HWND editor, int modificationType, intptr_t position, intptr_t length,
+                   const char* inserted);
+// The format line of the status bar's second part: encoding and line ends.
+std::string FormatStatusText(HWND document);
 
 }  // namespace vp

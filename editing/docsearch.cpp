@@ -3,6 +3,7 @@
 
 #include "Scintilla.h"
 #include "builtins.h"
+#include "widetext.h"
 
 namespace vp {
 namespace {
@@ -20,6 +21,8 @@ bool SearchCurrentEditor(const std::string& text) {
 
 bool FindInEditor(HWND editor, const std::string& text) {
     g_findText.assign(text.c_str());  // a zero byte ends the text, as for the component
+    // The console's text is ANSI; a Unicode document holds the same characters as UTF-8.
+    g_findText = Recode(g_findText, CP_ACP, EditorCodePage(editor));
     if (g_findText.empty()) return false;
     const LRESULT length = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
     Sci_TextToFind search{};

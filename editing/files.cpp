@@ -9,6 +9,7 @@
 #include "Scintilla.h"
 #include "doccontrols.h"
 #include "paths.h"
+#include "widetext.h"
 
 namespace vp {
 namespace {
@@ -26,11 +27,7 @@ LRESULT Sci(HWND editor, UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMess
 // Paths of 248 characters and more (a long folder) only work in the "\\?\"
 // form, which only the wide functions take; it wants a full path.
 std::wstring WidePath(const std::string& path) {
-    const int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-    if (n <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], n);
-    wide.resize(static_cast<size_t>(n) - 1);
+    std::wstring wide = WideFromUtf8(path);
     if (wide.size() < MAX_PATH - 12 || wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
     const DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (need == 0) return wide;
@@ -93,23 +90,45 @@ bool WriteAll(HANDLE h, const char* bytes, size_t count) {
     return true;
 }
 
-bool WriteText(HANDLE h, const TextView& text) {
-    return WriteAll(h, text.first, text.firstLength) && WriteAll(h, text.second, text.secondLength);
+// The text in the file's encoding. ANSI and UTF-8 text is written as it lies
+// in the editor; UTF-16 is made a few megabytes at a time, never whole.
+bool WriteText(HANDLE h, const TextView& text, TextEncoding encoding) {
+    if (!IsUtf16(encoding)) {
+        const std::string mark = ByteOrderMark(encoding);
+        return WriteAll(h, mark.data(), mark.size()) && WriteAll(h, text.first, text.firstLength) &&
+               WriteAll(h, text.second, text.secondLength);
+    }
+    TextEncoder encoder(encoding);
+    std::string bytes;
+    const auto put = [&](const char* run, size_t length) {
+        while (length > 0) {
+            const size_t part = length < kLoadChunk ? length : kLoadChunk;
+            bytes.clear();
+            if (!encoder.Feed(run, part, bytes) || !WriteAll(h, bytes.data(), bytes.size())) return false;
+            run += part;
+            length -= part;
+        }
+        return true;
+    };
+    if (!put(text.first, text.firstLength) || !put(text.second, text.secondLength)) return false;
+    bytes.clear();
+    // An empty text still gets its byte order mark.
+    return encoder.Finish(bytes) && WriteAll(h, bytes.data(), bytes.size());
 }
 
 // Only when no file can be made beside it: the old bytes are overwritten where they lie.
-bool RewriteInPlace(const std::wstring& target, const TextView& text) {
+bool RewriteInPlace(const std::wstring& target, const TextView& text, TextEncoding encoding) {
     HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    const bool ok = WriteText(h, text) && SetEndOfFile(h) && FlushFileBuffers(h);
+    const bool ok = WriteText(h, text, encoding) && SetEndOfFile(h) && FlushFileBuffers(h);
     CloseHandle(h);
     return ok;
 }
 
-void PrepareFileDialog(OPENFILENAMEA& ofn, HWND owner, char* file, const char* filter) {
-    ofn = OPENFILENAMEA{};
-    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+void PrepareFileDialog(OPENFILENAMEW& ofn, HWND owner, wchar_t* file, const wchar_t* filter) {
+    ofn = OPENFILENAMEW{};
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
     ofn.hwndOwner = owner;
     ofn.hInstance = GetModuleHandleA(nullptr);
     ofn.lpstrFilter = filter;
@@ -145,13 +164,15 @@ const char* EditorTextPointer(HWND editor, size_t* length) {
 }
 
 HANDLE OpenForReadAndWrite(const std::string& path) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) return INVALID_HANDLE_VALUE;
     // The attribute is asked first: a privileged user could otherwise open a read-only file for writing.
     HANDLE h = INVALID_HANDLE_VALUE;
-    if (!IsReadOnly(GetFileAttributesA(path.c_str())))
-        h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    if (!IsReadOnly(GetFileAttributesW(wide.c_str())))
+        h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+        h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                         nullptr);
     return h;
 }
@@ -187,41 +208,98 @@ void CloseFile(OpenedFile& file) {
     file.handle = INVALID_HANDLE_VALUE;
 }
 
-bool StreamIntoEditor(HWND editor, OpenedFile& file) {
+namespace {
+
+enum class StreamResult { kDone, kFailed, kUndecodable };
+
+// Appends the rest of the file to the editor, each run through `decoder`.
+StreamResult StreamRuns(HWND editor, OpenedFile& file, TextDecoder& decoder, bool asItIs, std::vector<char>& chunk,
+                        std::string& decoded, int64_t left) {
+    while (left > 0) {
+        DWORD got = 0;
+        const DWORD want = left < static_cast<int64_t>(chunk.size()) ? static_cast<DWORD>(left)
+                                                                      : static_cast<DWORD>(chunk.size());
+        if (!ReadFile(file.handle, chunk.data(), want, &got, nullptr)) return StreamResult::kFailed;
+        if (got == 0) break;  // a file cut short while we read keeps what was there
+        const char* run = chunk.data();
+        size_t runLength = got;
+        if (!asItIs) {
+            decoded.clear();
+            if (!decoder.Feed(chunk.data(), got, decoded)) return StreamResult::kUndecodable;
+            run = decoded.data();
+            runLength = decoded.size();
+        }
+        // Appended with its length, so zero bytes and everything after them stay in the document.
+        Sci(editor, SCI_APPENDTEXT, runLength, reinterpret_cast<LPARAM>(run));
+        if (Sci(editor, SCI_GETSTATUS) != SC_STATUS_OK) return StreamResult::kFailed;
+        left -= got;
+    }
+    return decoder.Finish() ? StreamResult::kDone : StreamResult::kUndecodable;
+}
+
+bool Rewind(OpenedFile& file) {
+    LARGE_INTEGER zero{};
+    return SetFilePointerEx(file.handle, zero, nullptr, FILE_BEGIN) != 0;
+}
+
+}  // namespace
+
+bool StreamIntoEditor(HWND editor, OpenedFile& file, TextEncoding& encoding) {
+    encoding = TextEncoding::kAnsi;
+    Sci(editor, SCI_SETCODEPAGE, 0);
     if (file.size == 0) return true;
     Sci(editor, SCI_SETSTATUS, SC_STATUS_OK);
     Sci(editor, SCI_CLEARALL);
     // Open forgets the history anyway; collecting it would keep a second copy of the file.
     const LRESULT collecting = Sci(editor, SCI_GETUNDOCOLLECTION);
     Sci(editor, SCI_SETUNDOCOLLECTION, 0);
-    // Room for the first edits too: a text that exactly fills the component's
-    // buffer is copied whole, doubling what it holds, by the first key typed.
-    Sci(editor, SCI_ALLOCATE, static_cast<WPARAM>(file.size + kEditRoom));
-    bool ok = Sci(editor, SCI_GETSTATUS) == SC_STATUS_OK;
     std::vector<char> chunk;
-    if (ok) {
-        try {
-            chunk.resize(static_cast<size_t>(file.size < kLoadChunk ? file.size : kLoadChunk));
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
+    std::string decoded;
+    bool ok = true;
+    try {
+        chunk.resize(static_cast<size_t>(file.size < kLoadChunk ? file.size : kLoadChunk));
+        decoded.reserve(chunk.size() * 3 / 2 + 4);
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    int64_t left = file.size;
-    while (ok && left > 0) {
+    TextEncoding guess = TextEncoding::kAnsi;
+    if (ok) {
         DWORD got = 0;
-        const DWORD want = left < static_cast<int64_t>(chunk.size()) ? static_cast<DWORD>(left)
-                                                                      : static_cast<DWORD>(chunk.size());
-        if (!ReadFile(file.handle, chunk.data(), want, &got, nullptr)) ok = false;
-        if (!ok || got == 0) break;  // a file cut short while we read keeps what was there
-        // Appended with its length, so zero bytes and everything after them stay in the document.
-        Sci(editor, SCI_APPENDTEXT, got, reinterpret_cast<LPARAM>(chunk.data()));
-        ok = Sci(editor, SCI_GETSTATUS) == SC_STATUS_OK;
-        left -= got;
+        const DWORD want = static_cast<DWORD>(file.size < static_cast<int64_t>(kEncodingSniffBytes) ? file.size
+                                                                                                   : kEncodingSniffBytes);
+        ok = ReadFile(file.handle, chunk.data(), want, &got, nullptr) && Rewind(file);
+        if (ok) guess = GuessEncoding(chunk.data(), got, file.size);
+    }
+    for (int attempt = 0; ok && attempt < 2; ++attempt) {
+        // UTF-16 text is mostly half as long in UTF-8. Room for the first edits
+        // too: a text that exactly fills the component's buffer is copied whole,
+        // doubling what it holds, by the first key typed.
+        const int64_t expected = IsUtf16(guess) ? file.size / 2 : file.size;
+        Sci(editor, SCI_ALLOCATE, static_cast<WPARAM>(expected + kEditRoom));
+        if (Sci(editor, SCI_GETSTATUS) != SC_STATUS_OK) {
+            ok = false;
+            break;
+        }
+        // The code page goes first: changing it once the text is in costs a pass over it.
+        Sci(editor, SCI_SETCODEPAGE, IsUnicode(guess) ? SC_CP_UTF8 : 0);
+        TextDecoder decoder(guess);
+        const StreamResult result = StreamRuns(editor, file, decoder, guess == TextEncoding::kAnsi, chunk, decoded, file.size);
+        if (result == StreamResult::kDone) {
+            encoding = decoder.Result();
+            if (!IsUnicode(encoding)) Sci(editor, SCI_SETCODEPAGE, 0);
+            break;
+        }
+        ok = result == StreamResult::kUndecodable && guess != TextEncoding::kAnsi && Rewind(file);
+        // Bytes that do not decode are never replaced: the file is read again as it is.
+        Sci(editor, SCI_CLEARALL);
+        guess = TextEncoding::kAnsi;
     }
     Sci(editor, SCI_SETUNDOCOLLECTION, static_cast<WPARAM>(collecting));
     if (!ok) {
         Sci(editor, SCI_CLEARALL);
         Sci(editor, SCI_SETSTATUS, SC_STATUS_OK);
+        Sci(editor, SCI_SETCODEPAGE, 0);
+        encoding = TextEncoding::kAnsi;
     }
     return ok;
 }
@@ -249,7 +327,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return ok;
 }
 
-bool WriteWholeFile(const std::string& path, const TextView& text) {
+bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding) {
     const std::wstring target = FinalTarget(WidePath(path));
     if (target.empty()) return false;
     const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -263,14 +341,14 @@ bool WriteWholeFile(const std::string& path, const TextView& text) {
         // in place, else the save fails before anything is made.
         HANDLE h = CreateFileW(target.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION && RewriteInPlace(target, text);
+        if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION && RewriteInPlace(target, text, encoding);
         GetFileTime(h, &created, nullptr, nullptr);
         CloseHandle(h);
     }
     std::wstring temp;
     HANDLE h = CreateTempBeside(target, temp);
-    if (h == INVALID_HANDLE_VALUE) return exists && RewriteInPlace(target, text);
-    bool ok = WriteText(h, text) && FlushFileBuffers(h);
+    if (h == INVALID_HANDLE_VALUE) return exists && RewriteInPlace(target, text, encoding);
+    bool ok = WriteText(h, text, encoding) && FlushFileBuffers(h);
     CloseHandle(h);
     if (ok) {
         ok = exists ? ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
@@ -294,25 +372,27 @@ bool WriteWholeFile(const std::string& path, const TextView& text) {
     return true;
 }
 
+// The wide dialogs: a name that the ANSI code page cannot hold is chosen as it
+// is, not as a best-fit near match that names another file or none.
 bool ShowOpenDialog(HWND owner) {
-    char file[kDialogPathSize] = {};
-    OPENFILENAMEA ofn;
-    PrepareFileDialog(ofn, owner, file, "Ini File (*.ini,*.inf)\0*.ini;*.inf\0");
+    wchar_t file[kDialogPathSize] = {};
+    OPENFILENAMEW ofn;
+    PrepareFileDialog(ofn, owner, file, L"Ini File (*.ini,*.inf)\0*.ini;*.inf\0");
     ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST;
-    if (!GetOpenFileNameA(&ofn)) return false;
-    g_fileName = file;
+    if (!GetOpenFileNameW(&ofn)) return false;
+    g_fileName = Utf8FromWide(file);
     return true;
 }
 
 std::string ShowSaveDialog(HWND owner) {
-    char file[kDialogPathSize] = {};
-    lstrcpynA(file, g_fileName.c_str(), kDialogPathSize);
-    OPENFILENAMEA ofn;
-    PrepareFileDialog(ofn, owner, file, "Ini File (*.ini,*.inf)\0*.ini;*.inf;\0");
+    wchar_t file[kDialogPathSize] = {};
+    lstrcpynW(file, WideFromUtf8(g_fileName).c_str(), kDialogPathSize);
+    OPENFILENAMEW ofn;
+    PrepareFileDialog(ofn, owner, file, L"Ini File (*.ini,*.inf)\0*.ini;*.inf;\0");
     ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    ofn.lpstrDefExt = "ini";
-    if (!GetSaveFileNameA(&ofn)) return std::string();
-    g_fileName = file;
+    ofn.lpstrDefExt = L"ini";
+    if (!GetSaveFileNameW(&ofn)) return std::string();
+    g_fileName = Utf8FromWide(file);
     return g_fileName;
 }
 

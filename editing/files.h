@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include "encoding.h"
+
 namespace vp {
 
 constexpr char kCantWriteMessage[] = "Cant Open File to write";
 constexpr char kCantReadMessage[] = "Cant Open File to read";
+constexpr char kCantConvertMessage[] = "Cant Convert: not enough memory";
 
 // Positions are 32-bit everywhere a document's text is addressed (section list
 // item data, the status line, the search), so a longer file cannot be held.
@@ -44,11 +47,14 @@ bool OpenForLoading(const std::string& path, OpenedFile& file);
 void CloseFile(OpenedFile& file);
 
 // Streams the file into `editor`, a few megabytes at a time so that no second
-// whole copy of a big file is ever held. False (the editor then holds part of
-// the file) when reading fails or the component runs out of memory.
-bool StreamIntoEditor(HWND editor, OpenedFile& file);
+// whole copy of a big file is ever held. A Unicode file is decoded on the way
+// into UTF-8 and the editor set to UTF-8; a file whose bytes do not decode is
+// read as the ANSI bytes it is. `encoding` gets what the file was read as.
+// False (the editor then holds nothing) when reading fails or the component
+// runs out of memory.
+bool StreamIntoEditor(HWND editor, OpenedFile& file, TextEncoding& encoding);
 
-// Opens for reading and writing, creating a missing file empty; a file that
+// Paths are UTF-8 (see widetext.h). Opens for reading and writing, creating a missing file empty; a file that
 // cannot be written (read-only) is opened for reading only. The theme file's way.
 HANDLE OpenForReadAndWrite(const std::string& path);
 
@@ -58,9 +64,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Replaces the file with `text`, keeping what the user had: a new file is
 // written beside it and swapped in (attributes, security and creation time
 // carried over), a symbolic link keeps pointing at its target, and a folder
-// that refuses new files gets a writable file rewritten in place. False, with
-// the old file untouched and no temporary file left, when it cannot be done.
-bool WriteWholeFile(const std::string& path, const TextView& text);
+// that refuses new files gets a writable file rewritten in place. The editor's
+// text is written in `encoding`, its byte order mark first. False, with the
+// old file untouched and no temporary file left, when it cannot be done.
+bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding);
 
 // The open dialog; on a choice the path goes into the file name buffer.
 bool ShowOpenDialog(HWND owner);

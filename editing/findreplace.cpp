@@ -5,6 +5,7 @@
 #include "doccontrols.h"
 #include "sections.h"
 #include "status.h"
+#include "widetext.h"
 
 namespace vp {
 
@@ -19,14 +20,30 @@ LRESULT Sci(UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(g_hwndEd
 
 LPARAM Text(const std::string& s) { return reinterpret_cast<LPARAM>(s.c_str()); }
 
-long FindLength() { return static_cast<long>(g_search.findText.size()); }
+// The texts as the current editor holds text: a word typed for a Unicode
+// document is found in an ANSI one too, wherever the code page holds it.
+std::string g_find;
+std::string g_replace;
+void TakeSearchTexts() {
+    const UINT editor = EditorCodePage(g_hwndEditor);
+    g_find = Recode(g_search.findText, g_search.codePage, editor);
+    g_replace = Recode(g_search.replaceText, g_search.codePage, editor);
+}
+
+long FindLength() { return static_cast<long>(g_find.size()); }
 
 // The first match in the whole text; sets match start and resume position.
 bool FindInWholeText() {
+    TakeSearchTexts();
+    if (g_find.empty()) {  // nothing of it in this document's code page
+        g_search.matchStart = -1;
+        g_search.matchHeld = false;
+        return false;
+    }
     Sci_TextToFind range{};
     range.chrg.cpMin = 0;
     range.chrg.cpMax = static_cast<Sci_PositionCR>(Sci(SCI_GETLENGTH));
-    range.lpstrText = g_search.findText.c_str();
+    range.lpstrText = g_find.c_str();
     g_search.matchStart = static_cast<long>(Sci(SCI_FINDTEXT, static_cast<WPARAM>(g_search.flags),
                                                 reinterpret_cast<LPARAM>(&range)));
     g_search.matchHeld = g_search.matchStart != -1;
@@ -34,13 +51,22 @@ bool FindInWholeText() {
     return g_search.matchHeld;
 }
 
+// A field's text in the code page of the current document, which every
+// button works on; the other text of the search state is brought along.
 std::string FieldText(HWND dialog, int id) {
+    LookUpCurrentControls();
+    const UINT codePage = EditorCodePage(g_hwndEditor);
+    if (g_search.codePage != codePage) {
+        (id == IDC_FINDTEXT ? g_search.replaceText : g_search.findText) =
+            Recode(id == IDC_FINDTEXT ? g_search.replaceText : g_search.findText, g_search.codePage, codePage);
+        g_search.codePage = codePage;
+    }
     HWND field = GetDlgItem(dialog, id);
-    const int n = GetWindowTextLengthA(field);
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    GetWindowTextA(field, &text[0], n + 1);
-    text.resize(static_cast<size_t>(n));
-    return text;
+    const int n = GetWindowTextLengthW(field);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    const int got = GetWindowTextW(field, &text[0], n + 1);
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return Narrow(text, codePage);
 }
 
 void ReadFindFields(HWND dialog) {
@@ -90,9 +116,14 @@ void FindFromStart() {
 bool FindNext() {
     if (!g_search.matchHeld || g_search.findText.empty()) return false;
     LookUpCurrentControls();
+    TakeSearchTexts();
+    if (g_find.empty()) {
+        g_search.matchHeld = false;
+        return false;
+    }
     Sci(SCI_SETSEL, static_cast<WPARAM>(g_search.resume), g_search.resume);
     Sci(SCI_SEARCHANCHOR);
-    g_search.matchStart = static_cast<long>(Sci(SCI_SEARCHNEXT, static_cast<WPARAM>(g_search.flags), Text(g_search.findText)));
+    g_search.matchStart = static_cast<long>(Sci(SCI_SEARCHNEXT, static_cast<WPARAM>(g_search.flags), Text(g_find)));
     if (g_search.matchStart == -1) {
         g_search.matchHeld = false;
         return false;
@@ -105,8 +136,9 @@ bool FindNext() {
 void ReplaceSelection() {
     if (!g_search.matchHeld) return;
     LookUpCurrentControls();
+    TakeSearchTexts();
     // An empty replace text is an empty string, never a missing one.
-    Sci(SCI_REPLACESEL, 0, Text(g_search.replaceText));
+    Sci(SCI_REPLACESEL, 0, Text(g_replace));
 }
 
 void ReplaceAll() {
@@ -118,22 +150,23 @@ void ReplaceAll() {
         const LRESULT mask = Sci(SCI_GETMODEVENTMASK);
         Sci(SCI_SETMODEVENTMASK, kNoModificationEvents);
         NoteUntrackedChanges(g_hwndEditor);
+        FormatOf(g_hwndCurrentDocument).lineEndsStale = true;
         // A replacement that adds or removes a line end makes the editor reset its
         // scroll bars, which redraws them each time: milliseconds per match.
         Sci(WM_SETREDRAW, FALSE);
         Sci(SCI_SETSEARCHFLAGS, static_cast<WPARAM>(g_search.flags));
-        const long delta = static_cast<long>(g_search.replaceText.size()) - FindLength();
+        const long delta = static_cast<long>(g_replace.size()) - FindLength();
         while (g_search.matchHeld) {
             Sci(SCI_SETTARGETSTART, static_cast<WPARAM>(g_search.matchStart));
             Sci(SCI_SETTARGETEND, static_cast<WPARAM>(g_search.resume));
-            Sci(SCI_REPLACETARGET, static_cast<WPARAM>(-1), Text(g_search.replaceText));
+            Sci(SCI_REPLACETARGET, static_cast<WPARAM>(-1), Text(g_replace));
             // Resuming after the inserted text keeps a replacement that holds the find text from looping.
             g_search.resume += delta;
             const long length = static_cast<long>(Sci(SCI_GETLENGTH));
             if (g_search.resume >= length) break;
             Sci(SCI_SETTARGETSTART, static_cast<WPARAM>(g_search.resume));
             Sci(SCI_SETTARGETEND, static_cast<WPARAM>(length));
-            g_search.matchStart = static_cast<long>(Sci(SCI_SEARCHINTARGET, g_search.findText.size(), Text(g_search.findText)));
+            g_search.matchStart = static_cast<long>(Sci(SCI_SEARCHINTARGET, g_find.size(), Text(g_find)));
             if (g_search.matchStart == -1) g_search.matchHeld = false;
             else g_search.resume = g_search.matchStart + FindLength();
         }
@@ -163,7 +196,8 @@ INT_PTR CALLBACK FindDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam
 
 void RunFindDialog() {
     if (g_findDialogOpen) return;
-    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_FIND), nullptr, FindDlgProc, 0);
+    // Wide, so that the fields take any character a Unicode document can hold.
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_FIND), nullptr, FindDlgProc, 0);
 }
 
 }  // namespace vp

@@ -13,6 +13,9 @@ namespace vp {
 struct SearchState {
     std::string findText;
     std::string replaceText;
+    // The code page the two texts are in: the dialog gives them in the code page
+    // of the document it was used on, and a search of another converts them.
+    UINT codePage = CP_ACP;
     int flags = 0;  // SCFIND_MATCHCASE or 0
     long matchStart = -1;
     long resume = 0;

@@ -91,10 +91,13 @@ void CreatePanes(HWND document) {
     g_hwndStatus = CreateControl(document, 0, STATUSCLASSNAMEA, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
                                  IDC_STATUS);
     g_hwndConsole = CreateControl(document, WS_EX_CLIENTEDGE, "Scintilla", sci, 0, 500, 600, 100, IDC_CONSOLE);
-    g_hwndSections = CreateControl(document, WS_EX_CLIENTEDGE, "ListBox",
-                                   WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP |
-                                       LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | LBS_NOTIFY,
-                                   350, 0, 250, 500, IDC_SECTIONS);
+    // A Unicode list: a Unicode document's section names show as written.
+    g_hwndSections = CreateWindowExW(WS_EX_CLIENTEDGE, L"ListBox", L"",
+                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP |
+                                         LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | LBS_NOTIFY,
+                                     350, 0, 250, 500, document,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SECTIONS)),
+                                     GetModuleHandleA(nullptr), nullptr);
     SendMessageA(g_hwndSections, WM_SETFONT, reinterpret_cast<WPARAM>(font), 1);
     Sci(g_hwndEditor, SCI_SETLEXER, kLexerAsm);
     Sci(g_hwndEditor, SCI_SETSTYLEBITS, 7);

@@ -12,7 +12,7 @@ std::string FolderOfPath(const std::string& path);
 // The path without one trailing "\" or "/".
 std::string StripTrailingSeparator(const std::string& path);
 
-// The folder of the program's own file, without the last "\" (Windows builds only).
+// The folder of the program's own file (UTF-8), without the last "\" (Windows builds only).
 std::string ProgramFolder();
 
 }  // namespace vp

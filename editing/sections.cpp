@@ -20,6 +20,7 @@
 #include "doccontrols.h"
 #include "files.h"
 #include "sectionscan.h"
+#include "widetext.h"
 
 namespace vp {
 namespace {
@@ -103,7 +104,7 @@ void WriteDueItemData(HWND list, Listed& l) {
 }
 
 LRESULT CALLBACK SectionListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(list, GWLP_USERDATA));
+    const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_USERDATA));
     switch (message) {
     case LB_GETITEMDATA: case LB_SETITEMDATA: case LB_ADDSTRING: case LB_INSERTSTRING:
     case LB_DELETESTRING: case LB_RESETCONTENT: case LB_SETCOUNT: case LB_DIR: case LB_ADDFILE:
@@ -116,13 +117,14 @@ LRESULT CALLBACK SectionListProc(HWND list, UINT message, WPARAM wParam, LPARAM 
         ForgetSectionList(list);
         break;
     }
-    return CallWindowProcA(original, list, message, wParam, lParam);
+    return CallWindowProcW(original, list, message, wParam, lParam);
 }
 
+// The list is a Unicode window and stays one: subclassed and served through the wide calls.
 Listed& ListedFor(HWND list, HWND editor) {
-    if (GetWindowLongPtrA(list, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SectionListProc)) {
-        SetWindowLongPtrA(list, GWLP_USERDATA, GetWindowLongPtrA(list, GWLP_WNDPROC));
-        SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SectionListProc));
+    if (GetWindowLongPtrW(list, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SectionListProc)) {
+        SetWindowLongPtrW(list, GWLP_USERDATA, GetWindowLongPtrW(list, GWLP_WNDPROC));
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SectionListProc));
     }
     Listed& l = g_listed[list];
     if (l.editor != editor) {
@@ -136,11 +138,12 @@ Listed& ListedFor(HWND list, HWND editor) {
 
 // Sends straight to the list's own procedure: a fill of a big file is hundreds
 // of thousands of messages, and the subclass has nothing to do for our own.
+// Messages with a text take it wide.
 LRESULT ToList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(list, GWLP_USERDATA));
-    if (GetWindowLongPtrA(list, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SectionListProc) || original == nullptr)
-        return SendMessageA(list, message, wParam, lParam);
-    return CallWindowProcA(original, list, message, wParam, lParam);
+    const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_USERDATA));
+    if (GetWindowLongPtrW(list, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SectionListProc) || original == nullptr)
+        return SendMessageW(list, message, wParam, lParam);
+    return CallWindowProcW(original, list, message, wParam, lParam);
 }
 
 // Entries are short and there are hundreds of thousands of them; a call into the
@@ -163,9 +166,12 @@ bool SameText(const Listed& l, const ListedEntry& entry, const char* text, int32
            SameBytes(l.texts.data() + entry.offset, text + (span.position - origin), static_cast<size_t>(span.length));
 }
 
-void FillEntryText(char* out, const char* text, int32_t origin, const SectionSpan& span) {
-    std::memcpy(out, text + (span.position - origin), static_cast<size_t>(span.length));
-    out[span.length] = '\0';
+// The entry as the list shows it: the header's bytes read in the document's
+// code page (a UTF-8 character cut by the 101-byte limit shows as one mark).
+void FillEntryText(wchar_t* out, const char* text, int32_t origin, const SectionSpan& span, UINT codePage) {
+    const int n = MultiByteToWideChar(codePage, 0, text + (span.position - origin), span.length, out,
+                                      static_cast<int>(kSectionEntryCapacity));
+    out[n > 0 ? n : 0] = L'\0';
 }
 
 void SelectAsAfterRefill(HWND list, LRESULT selected) {
@@ -209,9 +215,10 @@ void ReplaceEntries(HWND list, Listed& l, size_t from, size_t to, const std::vec
         const size_t added = fresh.size() - tail - head;
         const bool atEnd = from + oldCount == l.entries.size() && tail == 0;
         if (added > 1000) ToList(list, LB_INITSTORAGE, added, static_cast<LPARAM>(added * 16));
-        char entryText[kSectionEntryCapacity + 1];
+        wchar_t entryText[kSectionEntryCapacity + 1];
+        const UINT codePage = EditorCodePage(l.editor);
         for (size_t i = head; i < fresh.size() - tail; ++i) {
-            FillEntryText(entryText, text, origin, fresh[i]);
+            FillEntryText(entryText, text, origin, fresh[i], codePage);
             // Appending is cheaper than inserting; both put the entry at index from + i.
             if (atEnd) ToList(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText));
             else ToList(list, LB_INSERTSTRING, from + i, reinterpret_cast<LPARAM>(entryText));
@@ -382,8 +389,8 @@ void ForgetSectionList(HWND list) {
     if (found == g_listed.end()) return;
     if (found->second.editor != nullptr) g_byEditor.erase(found->second.editor);
     g_listed.erase(found);
-    if (GetWindowLongPtrA(list, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(SectionListProc))
-        SetWindowLongPtrA(list, GWLP_WNDPROC, GetWindowLongPtrA(list, GWLP_USERDATA));
+    if (GetWindowLongPtrW(list, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(SectionListProc))
+        SetWindowLongPtrW(list, GWLP_WNDPROC, GetWindowLongPtrW(list, GWLP_USERDATA));
 }
 
 void RefreshSectionIndex() {

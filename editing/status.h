@@ -1,9 +1,15 @@
 // The status line of the current document.
 #pragma once
 
+#include <windows.h>
+
 namespace vp {
 
-// Recomposes the current document's status line, unless it is held.
+// Recomposes the current document's status line, unless it is held: the
+// caret and file in the first part, the encoding and line ends in the second.
 void RefreshStatusLine();
+
+// Splits a document's status bar, `width` pixels wide, into its two parts.
+void LayOutStatusParts(HWND status, int width);
 
 }  // namespace vp

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "docsearch.h"
 #include "doccontrols.h"
 #include "format.h"
@@ -16,23 +18,37 @@ HWND g_hwndFrame = nullptr;
 
 namespace {
 
-bool RegisterOneClass(HINSTANCE instance, const char* name, WNDPROC proc) {
-    WNDCLASSA wc{};
+// A document window is a Unicode window, so its title (and the frame's
+// caption and tab made from it) holds a file name the ANSI code page cannot.
+bool RegisterOneClass(HINSTANCE instance, const char* name, WNDPROC proc, bool unicode) {
+    WNDCLASSW wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;
     wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_APP));
     wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = name;
-    return RegisterClassA(&wc) != 0;
+    if (unicode) {
+        const std::wstring wide(name, name + lstrlenA(name));
+        wc.lpszClassName = wide.c_str();
+        return RegisterClassW(&wc) != 0;
+    }
+    WNDCLASSA ansi{};
+    ansi.style = wc.style;
+    ansi.lpfnWndProc = proc;
+    ansi.hInstance = instance;
+    ansi.hIcon = wc.hIcon;
+    ansi.hCursor = wc.hCursor;
+    ansi.hbrBackground = wc.hbrBackground;
+    ansi.lpszClassName = name;
+    return RegisterClassA(&ansi) != 0;
 }
 
 }  // namespace
 
 bool RegisterWindowClasses(HINSTANCE instance) {
-    if (RegisterOneClass(instance, kFrameClass, FrameWndProc) &&
-        RegisterOneClass(instance, kDocumentClass, DocWndProc))
+    if (RegisterOneClass(instance, kFrameClass, FrameWndProc, false) &&
+        RegisterOneClass(instance, kDocumentClass, DocWndProc, true))
         return true;
     MessageBoxA(nullptr, "Failed to register class.", kProductTitle, MB_ICONERROR | MB_TOPMOST);
     return false;
@@ -51,11 +67,13 @@ int RunMainWindow(HINSTANCE instance, int showCommand) {
     ShowWindow(g_hwndFrame, showCommand);
     UpdateWindow(g_hwndFrame);
     MSG msg{};
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    // Wide messages: a typed character that the ANSI code page cannot hold
+    // reaches a Unicode document's editor as itself.
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (TranslateMDISysAccel(GetDlgItem(g_hwndFrame, IDC_MDICLIENT), &msg)) continue;
-        if (TranslateAcceleratorA(g_hwndFrame, accelerators, &msg)) continue;
+        if (TranslateAcceleratorW(g_hwndFrame, accelerators, &msg)) continue;
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     DestroyAcceleratorTable(accelerators);
     return static_cast<int>(msg.wParam);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "encoding.h"
+
 namespace vp {
 
 constexpr char kFrameClass[] = "VostraPellam_0_4";
@@ -64,6 +66,10 @@ bool OpenFileInNewDocument(const std::string& path);
 // tabs. False when the load fails half-way: the document then holds nothing of
 // the file and is not bound to it.
 bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& file);
+
+// The Encoding menu's command: the document's text in another encoding,
+// marked changed. Turning to ANSI a text that ANSI cannot hold whole asks first.
+void ConvertDocumentEncoding(HWND document, TextEncoding to);
 
 // Runs a command so that running out of memory ends the command, never the
 // program with every document's unsaved text in it.

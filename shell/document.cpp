@@ -17,6 +17,7 @@
 #include "sections.h"
 #include "status.h"
 #include "textcut.h"
+#include "widetext.h"
 
 namespace vp {
 
@@ -41,6 +42,7 @@ LRESULT DocOnCreate(HWND hwnd) {
     CreatePanes(hwnd);
     SetSaved(hwnd, kTrue);
     SetPropA(hwnd, kFileProp, nullptr);
+    FormatOf(hwnd) = DocumentFormat{};
     return 0;
 }
 
@@ -50,6 +52,7 @@ void DocOnSize(HWND hwnd, LPARAM lParam) {
     LookUpControls(hwnd);
     // The status bar lays itself out along the bottom first: the console ends where it begins.
     MoveWindow(g_hwndStatus, 0, 0, 0, 0, TRUE);
+    LayOutStatusParts(g_hwndStatus, w);
     RECT status{};
     GetWindowRect(g_hwndStatus, &status);
     MoveWindow(g_hwndEditor, 0, ScalePixels(25), w - ScalePixels(250), h - ScalePixels(126), TRUE);
@@ -71,6 +74,8 @@ void DocOnNotify(HWND hwnd, const NMHDR* header) {
         const auto* n = reinterpret_cast<const SCNotification*>(header);
         if ((n->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0)
             NoteTextChange(header->hwndFrom, n->position, n->length, (n->modificationType & SC_MOD_INSERTTEXT) != 0);
+        if (header->hwndFrom == GetDlgItem(hwnd, IDC_EDITOR))
+            TrackLineEnds(hwnd, header->hwndFrom, n->modificationType, n->position, n->length, n->text);
     }
     // Replace All makes the editor notify several times per match: nothing to do then.
     if (g_statusLineHold) return;
@@ -94,11 +99,13 @@ void ClearLastDocument(HWND hwnd) {
     SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
     SetSaved(hwnd, kTrue);
     SetDocumentFile(hwnd, nullptr);
+    SetDocumentEncoding(hwnd, TextEncoding::kAnsi);
+    FormatOf(hwnd).converted = false;
     SetWindowTextA(hwnd, "Untitled1");
     LookUpCurrentControls();
 }
 
-// Returns true when the close goes on to DefMDIChildProcA.
+// Returns true when the close goes on to DefMDIChildProcW.
 bool DocOnClose(HWND hwnd, WPARAM wParam) {
     // Not only typing changes the text: paste, delete, Replace All and undo do too.
     if (HasUnsavedChanges(hwnd)) {
@@ -106,7 +113,9 @@ bool DocOnClose(HWND hwnd, WPARAM wParam) {
         const std::string question = CutToCapacity(
             file != nullptr ? std::string("Do you want to save \r\n") + file : "Do you want to save ?",
             kFileNameCapacity);
-        const int answer = MessageBoxA(hwnd, question.c_str(), kProductTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
+        // Wide, so that a name the ANSI code page cannot hold is asked about as it is.
+        const int answer = MessageBoxW(hwnd, WideFromUtf8(question).c_str(), WideFromUtf8(kProductTitle).c_str(),
+                                       MB_YESNOCANCEL | MB_ICONQUESTION);
         switch (answer) {
         case IDYES:
             LookUpControls(hwnd);
@@ -133,6 +142,7 @@ void DocOnDestroy(HWND hwnd) {
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(hwnd, IDC_SECTIONS), WM_GETFONT, 0, 0));
     if (font != nullptr) DeleteObject(font);
     SetDocumentFile(hwnd, nullptr);
+    ForgetDocumentFormat(hwnd);
     RemovePropA(hwnd, kSavedProp);
     RemovePropA(hwnd, kFileProp);
     --g_documentCount;
@@ -182,14 +192,14 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_SETFOCUS: {
         // Typing goes on in the text after a dialog, a message box or an activation.
-        const LRESULT result = DefMDIChildProcA(hwnd, msg, wParam, lParam);
+        const LRESULT result = DefMDIChildProcW(hwnd, msg, wParam, lParam);
         SetFocus(GetDlgItem(hwnd, IDC_EDITOR));
         return result;
     }
     default:
         break;
     }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+    return DefMDIChildProcW(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace vp

@@ -11,11 +11,13 @@
 #include "files.h"
 #include "findreplace.h"
 #include "paths.h"
+#include "recode.h"
 #include "status.h"
 #include "panes.h"
 #include "resource.h"
 #include "saving.h"
 #include "sections.h"
+#include "widetext.h"
 
 namespace vp {
 
@@ -48,13 +50,77 @@ void NewDocument() {
     SendMessageA(editor, SCI_CLEARALL, 0, 0);
     SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
     SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
+    SetDocumentEncoding(document, TextEncoding::kAnsi);  // a new text, as in a new window
+    FormatOf(document).converted = false;
     g_fileName.clear();
+    RefreshStatusLine();
 }
 
 void OpenDocument() {
     if (!ShowOpenDialog(g_hwndFrame)) return;
     LookUpCurrentControls();
     OpenFileInNewDocument(g_fileName);
+}
+
+struct EncodingCommand {
+    int id;
+    TextEncoding encoding;
+};
+constexpr EncodingCommand kEncodingCommands[] = {
+    {IDM_ENCODING_ANSI, TextEncoding::kAnsi},
+    {IDM_ENCODING_UTF8, TextEncoding::kUtf8},
+    {IDM_ENCODING_UTF8BOM, TextEncoding::kUtf8Bom},
+    {IDM_ENCODING_UTF16LEBOM, TextEncoding::kUtf16LeBom},
+};
+
+UINT CodePageOf(TextEncoding encoding) { return IsUnicode(encoding) ? CP_UTF8 : CP_ACP; }
+
+// A text that ANSI cannot hold whole is never made ANSI without a question
+// that says how much of it would change.
+bool MayLoseCharacters(HWND document, HWND editor) {
+    const int64_t lost = CountCharactersAnsiCannotHold(editor);
+    if (lost == 0) return true;
+    const std::string question = std::to_string(lost) + (lost == 1 ? " character" : " characters") +
+                                 " of this document cannot be held in ANSI and would change to \"?\".\r\n"
+                                 "Convert it to ANSI anyway?";
+    const int answer = MessageBoxW(g_hwndFrame, WideFromUtf8(question).c_str(), WideFromUtf8(kProductTitle).c_str(),
+                                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    LookUpCurrentControls();
+    return answer == IDYES && IsWindow(document);
+}
+
+}  // namespace
+
+void ConvertDocumentEncoding(HWND document, TextEncoding to) {
+    if (document == nullptr) return;
+    const TextEncoding from = FormatOf(document).encoding;
+    if (from == to) return;
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    if (!IsUnicode(to) && !MayLoseCharacters(document, editor)) return;
+    // The question's loop may have let anything run: the text is read anew below.
+    if (FormatOf(document).encoding != from) return;
+    const bool recoded = CodePageOf(from) != CodePageOf(to);
+    if (recoded && !RecodeEditorText(editor, CodePageOf(from), CodePageOf(to))) {
+        ConsoleMessage(GetDlgItem(document, IDC_CONSOLE), kCantConvertMessage);
+        return;
+    }
+    SetDocumentEncoding(document, to);
+    DocumentFormat& format = FormatOf(document);
+    format.converted = true;
+    SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kFalse));
+    // Every header after a changed character moved: the list's positions follow.
+    if (recoded && document == g_hwndCurrentDocument) RefreshSectionIndex();
+    if (document == g_hwndCurrentDocument) RefreshStatusLine();
+}
+
+namespace {
+
+void CheckCurrentEncoding(HMENU menu) {
+    const TextEncoding current =
+        g_hwndCurrentDocument != nullptr ? FormatOf(g_hwndCurrentDocument).encoding : TextEncoding::kAnsi;
+    for (const EncodingCommand& command : kEncodingCommands)
+        CheckMenuItem(menu, static_cast<UINT>(command.id),
+                      MF_BYCOMMAND | (command.encoding == current ? MF_CHECKED : MF_UNCHECKED));
 }
 
 }  // namespace
@@ -102,10 +168,16 @@ bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& fi
     FrameRedrawHold hold;
     HWND editor = GetDlgItem(document, IDC_EDITOR);
     // Bound to the file only once it holds all of it.
-    if (!StreamIntoEditor(editor, file)) return false;
+    TextEncoding encoding = TextEncoding::kAnsi;
+    if (!StreamIntoEditor(editor, file, encoding)) {
+        SetDocumentEncoding(document, TextEncoding::kAnsi);
+        return false;
+    }
+    SetDocumentEncoding(document, encoding);
+    FormatOf(document).converted = false;
     SetDocumentFile(document, path.c_str());
     SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
-    SetWindowTextA(document, FileTitle(path).c_str());
+    SetWindowTitle(document, FileTitle(path));
     SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
     SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
     RefreshSectionIndex();
@@ -117,7 +189,7 @@ bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& fi
 namespace {
 
 void Explore(const std::string& folder) {
-    ShellExecuteA(g_hwndFrame, "Explore", folder.c_str(), "", "", SW_SHOWNORMAL);
+    ShellExecuteW(g_hwndFrame, L"Explore", WideFromUtf8(folder).c_str(), L"", L"", SW_SHOWNORMAL);
 }
 
 void OpenHomePage() { ShellExecuteA(g_hwndFrame, "Open", VP_HOME_PAGE, "", "", SW_SHOWNORMAL); }
@@ -139,7 +211,10 @@ void FrameOnCommand(int id) {
     case IDM_TOOLS_EXPLOREFILE: Explore(FolderOfPath(g_fileName)); break;
     case IDM_TOOLS_EXPLOREAPP: Explore(ProgramFolder()); break;
     case IDM_HELP_ABOUT: OpenHomePage(); break;
-    default: break;
+    default:
+        for (const EncodingCommand& command : kEncodingCommands)
+            if (command.id == id) ConvertDocumentEncoding(g_hwndCurrentDocument, command.encoding);
+        break;
     }
 }
 
@@ -204,6 +279,9 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (HWND current = reinterpret_cast<HWND>(SendMessageA(MdiClient(), WM_MDIGETACTIVE, 0, 0)))
                 SendMessageA(current, WM_NOTIFY, wParam, lParam);
         }
+        break;
+    case WM_INITMENUPOPUP:
+        CheckCurrentEncoding(reinterpret_cast<HMENU>(wParam));
         break;
     case WM_CLOSE:
         return FrameOnClose(hwnd);

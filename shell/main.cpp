@@ -7,6 +7,7 @@
 
 #include "panes.h"
 #include "paths.h"
+#include "widetext.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int main(int /*argc*/, char** /*argv*/) {
     LimitDllSearch();
     // By its full path, so a missing component is missing rather than looked for elsewhere.
     const std::string component = vp::ProgramFolder() + "\\" + vp::kComponentLibrary;
-    if (LoadLibraryA(component.c_str()) == nullptr) return 0;
+    if (LoadLibraryW(vp::WideFromUtf8(component).c_str()) == nullptr) return 0;
     InitCommonControls();
     return vp::RunMainWindow(GetModuleHandleA(nullptr), SW_SHOWMAXIMIZED);
 }

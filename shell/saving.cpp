@@ -13,6 +13,7 @@
 #include "doccontrols.h"
 #include "files.h"
 #include "paths.h"
+#include "widetext.h"
 
 namespace vp {
 namespace {
@@ -33,8 +34,9 @@ bool SaveUnder(HWND document, const std::string& name) {
     if (result != SaveResult::kSaved) return false;
     SendMessageA(Editor(document), SCI_SETSAVEPOINT, 0, 0);
     SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
+    FormatOf(document).converted = false;
     SetDocumentFile(document, g_fileName.c_str());
-    SetWindowTextA(document, FileTitle(g_fileName).c_str());
+    SetWindowTitle(document, FileTitle(g_fileName));
     RefreshTabs();
     return true;
 }
@@ -46,7 +48,7 @@ SaveResult SaveOperation(HWND owner, HWND document, const std::string& name) {
     if (path.empty()) return SaveResult::kCancelled;
     const TextView text = EditorText(Editor(document));
     if (text.size() == 0) return SaveResult::kSaved;  // an empty document never overwrites a file
-    if (WriteWholeFile(path, text)) return SaveResult::kSaved;
+    if (WriteWholeFile(path, text, FormatOf(document).encoding)) return SaveResult::kSaved;
     ConsoleMessage(GetDlgItem(document, IDC_CONSOLE), kCantWriteMessage);
     return SaveResult::kFailed;
 }
@@ -57,11 +59,12 @@ bool SaveDocumentAs(HWND document) { return SaveUnder(document, std::string()); 
 
 bool HasUnsavedChanges(HWND document) {
     return reinterpret_cast<LONG_PTR>(GetPropA(document, kSavedProp)) == kFalse ||
-           SendMessageA(Editor(document), SCI_GETMODIFY, 0, 0) != 0;
+           SendMessageA(Editor(document), SCI_GETMODIFY, 0, 0) != 0 || FormatOf(document).converted;
 }
 
 bool SaveChangesPrompt(HWND owner, HWND document) {
-    if (SendMessageA(Editor(document), SCI_GETMODIFY, 0, 0) == 0) return true;
+    // A conversion forgets the editor's save point, yet the file still holds the old encoding.
+    if (SendMessageA(Editor(document), SCI_GETMODIFY, 0, 0) == 0 && !FormatOf(document).converted) return true;
     const int answer = MessageBoxA(owner, "Want to save changes ?", kProductTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
     LookUpCurrentControls();
     switch (answer) {

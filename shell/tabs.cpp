@@ -5,6 +5,7 @@
 
 #include "doccontrols.h"
 #include "resource.h"
+#include "widetext.h"
 
 namespace vp {
 
@@ -32,13 +33,13 @@ void RefreshTabs() {
     ListDocuments();
     SendMessageA(g_hwndTabs, TCM_DELETEALLITEMS, 0, 0);
     for (HWND document : g_documents) {
-        char title[kFileNameCapacity + 1] = {};
-        GetWindowTextA(document, title, sizeof title);
-        TCITEMA item{};
+        wchar_t title[kFileNameCapacity + 1] = {};
+        GetWindowTextW(document, title, kFileNameCapacity + 1);
+        TCITEMW item{};
         item.mask = TCIF_TEXT | TCIF_PARAM;
         item.pszText = title;
         item.lParam = reinterpret_cast<LPARAM>(document);
-        SendMessageA(g_hwndTabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        SendMessageW(g_hwndTabs, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
+#include "answers.h"
 #include "filebytes.h"
 #include "pump.h"
 #include "files.h"
@@ -30,41 +31,10 @@ namespace {
 
 using vptest::Pump;
 
-// Answers the next message boxes with the given buttons and records what they said.
-struct MessageBoxAnswers {
-    std::vector<int> answers;
-    std::vector<std::string> saveNames;  // typed into the next save dialogs, then OK
-    std::vector<std::string> texts;
-    std::vector<std::string> captions;
-};
-MessageBoxAnswers* g_answers = nullptr;
-HHOOK g_hook = nullptr;
-
-LRESULT CALLBACK AnswerBox(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && g_answers != nullptr) {
-        HWND box = reinterpret_cast<HWND>(wParam);
-        char cls[32] = {};
-        GetClassNameA(box, cls, sizeof cls);
-        constexpr int kFileNameField = 1148;
-        if (std::string(cls) == "#32770" && GetDlgItem(box, kFileNameField) != nullptr) {
-            if (!g_answers->saveNames.empty()) {
-                SetDlgItemTextA(box, kFileNameField, g_answers->saveNames.front().c_str());
-                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-                g_answers->saveNames.erase(g_answers->saveNames.begin());
-            }
-        } else if (std::string(cls) == "#32770" && !g_answers->answers.empty()) {
-            char text[4096] = {};
-            char caption[256] = {};
-            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-            GetWindowTextA(box, caption, sizeof caption);
-            g_answers->texts.push_back(text);
-            g_answers->captions.push_back(caption);
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(g_answers->answers.front(), BN_CLICKED), 0);
-            g_answers->answers.erase(g_answers->answers.begin());
-        }
-    }
-    return CallNextHookEx(g_hook, code, wParam, lParam);
-}
+using vptest::g_answers;
+using vptest::g_hook;
+using vptest::MessageBoxAnswers;
+using vptest::AnswerBox;
 
 std::string Title(HWND hwnd) {
     char buf[2048] = {};
@@ -437,34 +407,7 @@ TEST_F(Shell, SectionListEndsAsAFreshFillThroughRandomEdits) {
 }
 
 // A fresh folder for file tests, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        char base[MAX_PATH];
-        GetTempPathA(MAX_PATH, base);
-        path_ = std::string(base) + "vp files " + std::to_string(GetTickCount()) + "-" + std::to_string(counter_++);
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~TempFolder() {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((path_ + "\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string f = path_ + "\\" + fd.cFileName;
-                SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(f.c_str());
-            } while (FindNextFileA(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryA(path_.c_str());
-    }
-    std::string File(const char* name) const { return path_ + "\\" + name; }
-
-private:
-    std::string path_;
-    static int counter_;
-};
-int TempFolder::counter_ = 0;
+using vptest::TempFolder;
 
 using vptest::ReadFileBytes;
 using vptest::WriteFileBytes;
@@ -993,6 +936,8 @@ TEST(Resources, MenuItemsAndAccelerators) {
     const Item items[] = {
         {0, IDM_FILE_NEWWINDOW, "New Window"}, {0, IDM_FILE_NEW, "&New\tCtrl+N"}, {0, IDM_FILE_OPEN, "&Open\tCtrl+O"},
         {0, IDM_FILE_SAVE, "&Save\tCtrl+S"}, {0, IDM_FILE_SAVEAS, "Save As\tCtrl+Alt+S"},
+        {0, IDM_ENCODING_ANSI, "&ANSI"}, {0, IDM_ENCODING_UTF8, "UTF-&8"}, {0, IDM_ENCODING_UTF8BOM, "UTF-8 &BOM"},
+        {0, IDM_ENCODING_UTF16LEBOM, "UTF-16 &LE BOM"},
         {0, IDM_FILE_EXIT, "&Exit (Close All)\tAlt+F4"}, {1, IDM_EDIT_CUT, "Cut\tCtrl+X"},
         {1, IDM_EDIT_COPY, "Copy\tCtrl+C"}, {1, IDM_EDIT_PASTE, "Paste\tCtrl+V"},
         {1, IDM_EDIT_FIND, "Find or Replace\tCtrl+F"}, {1, IDM_EDIT_FINDNEXT, "Find Next\tF3"},
@@ -1006,6 +951,9 @@ TEST(Resources, MenuItemsAndAccelerators) {
         GetMenuStringA(menu, static_cast<UINT>(p), text, sizeof text, MF_BYPOSITION);
         EXPECT_STREQ(text, popups[p]);
     }
+    char encoding[64] = {};
+    GetMenuStringA(GetSubMenu(menu, 0), 5, encoding, sizeof encoding, MF_BYPOSITION);
+    EXPECT_STREQ(encoding, "En&coding");
     for (const Item& it : items) {
         SCOPED_TRACE(it.text);
         char text[64] = {};
