@@ -18,7 +18,9 @@
 //   vpprobe dialog-text ID    print the text of control ID of the open dialog (searched at any depth)
 //   vpprobe control-point ID  print the screen point in the middle of the current document's control ID
 //   vpprobe rect CLASS        print that window's visible part on the screen: left top width height
-// Windows are found by class: a maximized document adds its name to the frame's title.
+//   vpprobe status N          print part N of the current document's status bar
+// Texts are printed in UTF-8. Windows are found by class: a maximized document
+// adds its name to the frame's title.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -33,6 +35,16 @@
 #include "resource.h"
 
 namespace {
+
+void PutUtf8(const wchar_t* text, size_t length, bool newline) {
+    std::string bytes(length * 4 + 1, '\0');
+    const int n = length == 0 ? 0
+                              : WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), &bytes[0],
+                                                    static_cast<int>(bytes.size()), nullptr, nullptr);
+    std::fwrite(bytes.data(), 1, static_cast<size_t>(n > 0 ? n : 0), stdout);
+    if (newline) std::fputc('\n', stdout);
+}
+void PutUtf8Line(const wchar_t* text) { PutUtf8(text, wcslen(text), true); }
 
 HWND FindTopLevel(const char* windowClass) {
     HWND hwnd = FindWindowA(windowClass, nullptr);
@@ -60,9 +72,9 @@ BOOL CALLBACK PrintDocument(HWND hwnd, LPARAM) {
     char cls[64] = {};
     GetClassNameA(hwnd, cls, sizeof cls);
     if (lstrcmpiA(cls, "ChildSciEdit") == 0) {
-        char title[2048] = {};
-        GetWindowTextA(hwnd, title, sizeof title);
-        std::puts(title);
+        wchar_t title[2048] = {};
+        GetWindowTextW(hwnd, title, 2048);
+        PutUtf8Line(title);
     }
     return TRUE;
 }
@@ -136,19 +148,19 @@ int PrintTabs() {
     HWND tabs = TabStrip();
     if (tabs == nullptr) return 1;
     const LRESULT n = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
-    RemoteBlock block(tabs, sizeof(TCITEMA) + 256);
+    RemoteBlock block(tabs, sizeof(TCITEMW) + 512);
     if (!block.ok()) return 1;
     for (LRESULT i = 0; i < n; ++i) {
-        TCITEMA item{};
+        TCITEMW item{};
         item.mask = TCIF_TEXT;
-        item.pszText = block.remote() + sizeof(TCITEMA);
-        item.cchTextMax = 256;
+        item.pszText = reinterpret_cast<wchar_t*>(block.remote() + sizeof(TCITEMW));
+        item.cchTextMax = 255;
         block.Write(0, &item, sizeof item);
-        SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(block.remote()));
-        char text[257] = {};
+        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(block.remote()));
+        wchar_t text[257] = {};
         block.Read(0, &item, sizeof item);
-        block.Read(static_cast<size_t>(item.pszText - block.remote()), text, 256);
-        std::puts(text);
+        block.Read(static_cast<size_t>(reinterpret_cast<char*>(item.pszText) - block.remote()), text, 510);
+        PutUtf8Line(text);
     }
     return 0;
 }
@@ -232,10 +244,23 @@ int PrintControlText(int id) {
     HWND document = CurrentDocument();
     HWND control = document != nullptr ? GetDlgItem(document, id) : nullptr;
     if (control == nullptr) return 1;
-    const LRESULT n = SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    SendMessageA(control, WM_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&text[0]));
-    std::fwrite(text.data(), 1, static_cast<size_t>(n), stdout);
+    const LRESULT n = SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    const LRESULT got = SendMessageW(control, WM_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&text[0]));
+    PutUtf8(text.data(), static_cast<size_t>(got > 0 ? got : 0), false);
+    return 0;
+}
+
+int PrintStatusPart(int part) {
+    HWND document = CurrentDocument();
+    HWND status = document != nullptr ? GetDlgItem(document, IDC_STATUS) : nullptr;
+    if (status == nullptr) return 1;
+    RemoteBlock block(status, 4096);
+    if (!block.ok()) return 1;
+    SendMessageW(status, SB_GETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(block.remote()));
+    wchar_t text[2048] = {};
+    block.Read(0, text, sizeof text - sizeof(wchar_t));
+    PutUtf8Line(text);
     return 0;
 }
 
@@ -264,8 +289,8 @@ int PrintSections(bool withData) {
         // Across processes the wide form is the one that arrives whole under Wine.
         wchar_t wide[256] = {};
         SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
-        char text[512] = {};
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        char text[1024] = {};
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, nullptr, nullptr);
         if (withData)
             std::printf("%s\t%ld\n", text, static_cast<long>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
         else
@@ -306,9 +331,10 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "title") == 0) {
         HWND hwnd = FindTopLevel(argv[2]);
         if (hwnd == nullptr) return 1;
-        char text[2048] = {};
-        GetWindowTextA(hwnd, text, sizeof text);
-        std::puts(text);
+        // As the caption shows it: the frame's own procedure answers in ANSI.
+        wchar_t text[2048] = {};
+        InternalGetWindowText(hwnd, text, 2048);
+        PutUtf8Line(text);
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "maximized") == 0) {
@@ -333,6 +359,7 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "control-point") == 0) return PrintControlPoint(std::atoi(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "rect") == 0) return PrintVisibleRect(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "focus") == 0) return PrintFocus();
+    if (argc >= 3 && std::strcmp(argv[1], "status") == 0) return PrintStatusPart(std::atoi(argv[2]));
     if (argc >= 2 && std::strcmp(argv[1], "selection") == 0) {
         HWND document = CurrentDocument();
         HWND editor = document != nullptr ? GetDlgItem(document, IDC_EDITOR) : nullptr;
@@ -344,6 +371,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS | maximized CLASS | documents |\n"
                          "  editor-text | console-text | selection | focus | sections | sections-data |\n"
                          "  section-point N | tabs | tab-point N | dialog-point ID | dialog-text ID |\n"
-                         "  control-point ID | rect CLASS | hold FILE MARKER | dialog-handle\n");
+                         "  control-point ID | rect CLASS | status N | hold FILE MARKER | dialog-handle\n");
     return 2;
 }

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A UTF-16 INF as Windows writes it: open, its sections and the jump, a Find
+# typed with accented letters, a typed letter, and a save in its own encoding.
+source "$(dirname "$0")/lib.sh" "$1"
+journey=unicode
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The text, its UTF-16 LE file and what the file must hold after the edit.
+python3 - "$work" <<'PY'
+import sys
+work = sys.argv[1]
+text = ("; Fabrikam driver\r\n[Version]\r\nSignature=\"$Windows NT$\"\r\n"
+        "[DestinationDirs]\r\nDefaultDestDir=12\r\n[Strings.Fran\u00e7ais]\r\n"
+        "Disk=\"Disque d'installation\"\r\n[Strings]\r\nName=\"Fabrikam \u00dcn\u00efc\u00f6d\u00e9\"\r\n")
+open(f"{work}/driver.inf", "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))
+open(f"{work}/expected.inf", "wb").write(b"\xff\xfe" + (text + "\u00f6").encode("utf-16-le"))
+utf8 = text.encode("utf-8")
+jump = utf8.index("[Strings.Fran".encode())
+found = utf8.index("\u00dcn\u00efc\u00f6d\u00e9".encode())
+open(f"{work}/offsets", "w").write(f"{jump} {found} {found + len('Ünïcödé'.encode())}\n")
+PY
+read -r jump found found_end < "$work/offsets"
+winpath="Z:${work//\//\\}\\driver.inf"
+
+start_program
+keys ctrl+o
+wait_for 15 dialog_open || fail "no open dialog"
+type_text "$winpath"
+keys Return
+wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^driver.inf'" || fail "no document for the file: $(probe documents)"
+wait_output 10 "[Version]
+[DestinationDirs]
+[Strings.Français]
+[Strings]" probe sections || fail "sections: $(probe sections)"
+[ "$(probe status 1)" = "UTF-16 LE BOM   CRLF" ] || fail "status bar's second part: [$(probe status 1)]"
+case "$(probe editor-text)" in
+  *'Name="Fabrikam Ünïcödé"'*) ;;
+  *) fail "the text is not shown as its characters: [$(probe editor-text)]" ;;
+esac
+
+# The jump: a double-click on the accented section puts the caret on its "[".
+read -r x y <<<"$(probe section-point 2)"
+xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
+wait_output 10 "$jump $jump" probe selection || fail "the jump went to $(probe selection), wanted $jump"
+
+# Find, with the word typed into the dialog.
+keys ctrl+f
+wait_for 10 dialog_open || fail "no find dialog"
+type_text "Ünïcödé"
+keys Return
+wait_output 10 "$found $found_end" probe selection || fail "Find selected $(probe selection), wanted $found $found_end"
+keys Escape
+wait_for 10 dialog_gone || fail "the dialog did not close"
+
+# A letter typed at the end, and the save.
+xdotool mousemove 400 300 click 1
+keys ctrl+End
+type_text "ö"
+keys ctrl+s
+wait_for 10 sh -c "cmp -s '$work/driver.inf' '$work/expected.inf'" ||
+  fail "saved bytes differ: $(od -c "$work/driver.inf" | tail -n 4)"
+[ "$(probe status 1)" = "UTF-16 LE BOM   CRLF" ] || fail "status after the save: [$(probe status 1)]"
+import -window root "$shots/unicode.png" 2>/dev/null || true
+
+keys alt+F4
+expect_exit_code 0
+echo "unicode journey passed"
