@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's picture of the program: builds it, opens an INI file in it on a
+# The README's picture of the program: builds it, opens a UTF-16 INF file in it on a
 # virtual display of its own, answers a console line and saves the frame as
 # docs/screenshot.png (or OUT).
 #   bash scripts/screenshot.sh [OUT.png]

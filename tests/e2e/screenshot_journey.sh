@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# The program as a person sees it: an INI file open, its sections listed, a
-# console question answered; then a picture of the frame.
+# The program as a person sees it: a driver INF as Windows writes it (UTF-16
+# LE with a byte order mark) open with its sections listed, a console question
+# answered; then a picture of the frame.
 #   screenshot_journey.sh BUILD_DIR OUT.png
 out=$(realpath -m "$2")
 source "$(dirname "$0")/lib.sh" "$1"
 journey=screenshot
-# Inside the prefix, so the status line shows a plain path (C:\Samples\settings.ini).
+# Inside the prefix, so the status line shows a plain path (C:\Samples\fabrikam.inf).
 work="$WINEPREFIX/drive_c/Samples"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
-printf '%s\r\n' '; Settings of a small tool' '[General]' 'Name="Sample Tool"' 'Version=2.1' 'Language=en' '' \
-  '[Window]' 'Left=120' 'Top=80' 'Width=1024' 'Height=768 ; in pixels' '' \
-  '[Editor]' 'Font="Courier New"' 'Size=12' 'Tabs=4' '' \
-  '[Recent]' 'File1=C:\Data\boot.ini' 'File2=C:\Windows\inf\setup.inf' > "$work/settings.ini"
-winpath='C:\Samples\settings.ini'
+python3 - "$work/fabrikam.inf" <<'PY'
+import sys
+lines = ["; Fabrikam sample driver", "[Version]", 'Signature="$Windows NT$"', "Class=Sample",
+         "Provider=%Fabrikam%", "DriverVer=06/21/2026,1.2.0.0", "",
+         "[DestinationDirs]", "DefaultDestDir=12", "",
+         "[Strings]", 'Fabrikam="Fabrikam, Inc."', 'DiskName="Fabrikam Installation Disk"', "",
+         "[Strings.0407]", 'DiskName="Fabrikam Installationsdatenträger"', 'Device="Gerät für Überwachung"', "",
+         "[Strings.040c]", 'Fabrikam="Fabrikam, Société"', 'DiskName="Disque d\'installation Fabrikam"']
+text = "\r\n".join(lines) + "\r\n"
+open(sys.argv[1], "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))
+PY
+winpath='C:\Samples\fabrikam.inf'
 
 has_document() { probe documents | grep -qx "$1"; }
 
@@ -22,9 +30,10 @@ keys ctrl+o
 wait_for 15 dialog_open || fail "no open dialog"
 type_text "$winpath"
 keys Return
-wait_for 15 has_document settings.ini || fail "no document for the file: $(probe documents)"
-want=$(printf '[General]\n[Window]\n[Editor]\n[Recent]')
+wait_for 15 has_document fabrikam.inf || fail "no document for the file: $(probe documents)"
+want=$(printf '[Version]\n[DestinationDirs]\n[Strings]\n[Strings.0407]\n[Strings.040c]')
 wait_output 10 "$want" probe sections || fail "sections: $(probe sections)"
+[ "$(probe status 1)" = "UTF-16 LE BOM   CRLF" ] || fail "the status bar's second part: [$(probe status 1)]"
 
 click_console
 type_text '?1+2*3'
