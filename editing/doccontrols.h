@@ -6,6 +6,7 @@
 #include <string>
 
 #include "encoding.h"
+#include "files.h"
 #include "resource.h"
 
 namespace vp {
@@ -47,6 +48,11 @@ struct DocumentFormat {
     // Converted to another encoding since the last load or save: the file
     // differs even where the editor's own save point says nothing changed.
     bool converted = false;
+    // What the file held at the last load or save, and the one change of it
+    // that the user chose not to take (not asked about again).
+    FileStamp stamp;
+    FileStamp declined;
+    bool goneTold = false;  // the user was told that the file is gone
 };
 // The document's format, made on first use; a null document gets a scratch one.
 DocumentFormat& FormatOf(HWND document);

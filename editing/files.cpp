@@ -16,8 +16,7 @@ namespace {
 
 constexpr DWORD kDialogPathSize = 260;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_NORMAL;
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 // Big enough that a 1 GB file takes a few hundred appends, small enough not to matter next to the text.
 constexpr DWORD kLoadChunk = 4 << 20;
 constexpr int64_t kEditRoom = 1 << 20;
@@ -79,7 +78,8 @@ HANDLE CreateTempBeside(const std::wstring& target, std::wstring& temp) {
     return INVALID_HANDLE_VALUE;
 }
 
-bool WriteAll(HANDLE h, const char* bytes, size_t count) {
+bool WriteAll(HANDLE h, const char* bytes, size_t count, ContentHash& hash) {
+    hash.Feed(bytes, count);
     while (count > 0) {
         const DWORD part = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
         DWORD put = 0;
@@ -92,36 +92,85 @@ bool WriteAll(HANDLE h, const char* bytes, size_t count) {
 
 // The text in the file's encoding. ANSI and UTF-8 text is written as it lies
 // in the editor; UTF-16 is made a few megabytes at a time, never whole.
-bool WriteText(HANDLE h, const TextView& text, TextEncoding encoding) {
-    if (!IsUtf16(encoding)) {
-        const std::string mark = ByteOrderMark(encoding);
-        return WriteAll(h, mark.data(), mark.size()) && WriteAll(h, text.first, text.firstLength) &&
-               WriteAll(h, text.second, text.secondLength);
-    }
-    TextEncoder encoder(encoding);
-    std::string bytes;
-    const auto put = [&](const char* run, size_t length) {
-        while (length > 0) {
-            const size_t part = length < kLoadChunk ? length : kLoadChunk;
-            bytes.clear();
-            if (!encoder.Feed(run, part, bytes) || !WriteAll(h, bytes.data(), bytes.size())) return false;
-            run += part;
-            length -= part;
-        }
+// With no file (h null) nothing is written, but the bytes are still counted
+// and hashed: the in-place rewrite needs the length before it changes a byte.
+bool WriteText(HANDLE h, const TextView& text, TextEncoding encoding, ContentHash& hash, int64_t* written = nullptr) {
+    int64_t total = 0;
+    const auto write = [&](const char* bytes, size_t count) {
+        total += static_cast<int64_t>(count);
+        if (h != nullptr) return WriteAll(h, bytes, count, hash);
+        hash.Feed(bytes, count);
         return true;
     };
-    if (!put(text.first, text.firstLength) || !put(text.second, text.secondLength)) return false;
-    bytes.clear();
-    // An empty text still gets its byte order mark.
-    return encoder.Finish(bytes) && WriteAll(h, bytes.data(), bytes.size());
+    bool ok = true;
+    if (!IsUtf16(encoding)) {
+        const std::string mark = ByteOrderMark(encoding);
+        ok = write(mark.data(), mark.size()) && write(text.first, text.firstLength) &&
+             write(text.second, text.secondLength);
+    } else {
+        TextEncoder encoder(encoding);
+        std::string bytes;
+        const auto put = [&](const char* run, size_t length) {
+            while (length > 0) {
+                const size_t part = length < kLoadChunk ? length : kLoadChunk;
+                bytes.clear();
+                if (!encoder.Feed(run, part, bytes) || !write(bytes.data(), bytes.size())) return false;
+                run += part;
+                length -= part;
+            }
+            return true;
+        };
+        ok = put(text.first, text.firstLength) && put(text.second, text.secondLength);
+        bytes.clear();
+        // An empty text still gets its byte order mark.
+        ok = ok && encoder.Finish(bytes) && write(bytes.data(), bytes.size());
+    }
+    if (written != nullptr) *written = total;
+    return ok;
+}
+
+uint64_t TimeNumber(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+// Size and last-write time of the file as it is now, without its hash.
+bool DiskStamp(const std::wstring& path, FileStamp& stamp) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);  // a folder where the file was: the file is gone
+        return false;
+    }
+    stamp.known = true;
+    stamp.size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.lastWrite = TimeNumber(data.ftLastWriteTime);
+    return true;
 }
 
 // Only when no file can be made beside it: the old bytes are overwritten where they lie.
-bool RewriteInPlace(const std::wstring& target, const TextView& text, TextEncoding encoding) {
-    HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+// The old bytes are overwritten where they lie: for a file with other names
+// that must see the new text too, one that may be written but not replaced,
+// or a folder that refuses new files. A file that grows is given its new
+// length first, so a full disk fails before a byte of it changes; a failure
+// after that leaves the new text up to where it stopped, then the old.
+bool RewriteInPlace(const std::wstring& target, const TextView& text, TextEncoding encoding, ContentHash& hash) {
+    HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    const bool ok = WriteText(h, text, encoding) && SetEndOfFile(h) && FlushFileBuffers(h);
+    ContentHash counted;
+    int64_t length = 0;
+    LARGE_INTEGER oldSize{};
+    bool ok = WriteText(nullptr, text, encoding, counted, &length) && GetFileSizeEx(h, &oldSize);
+    if (ok && length > oldSize.QuadPart) {
+        LARGE_INTEGER end;
+        end.QuadPart = length;
+        ok = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+        if (!ok) {
+            SetFilePointerEx(h, oldSize, nullptr, FILE_BEGIN);  // as it was: nothing written
+            SetEndOfFile(h);
+        }
+    }
+    LARGE_INTEGER start{};
+    ok = ok && SetFilePointerEx(h, start, nullptr, FILE_BEGIN) && WriteText(h, text, encoding, hash) &&
+         SetEndOfFile(h) && FlushFileBuffers(h);
     CloseHandle(h);
     return ok;
 }
@@ -177,13 +226,15 @@ HANDLE OpenForReadAndWrite(const std::string& path) {
     return h;
 }
 
-bool OpenForLoading(const std::string& path, OpenedFile& file) {
+namespace {
+
+bool OpenToRead(const std::string& path, OpenedFile& file, bool createMissing) {
     const std::wstring wide = WidePath(path);
     file = OpenedFile{};
     if (wide.empty()) return false;
     file.handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
-    if (file.handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+    if (file.handle == INVALID_HANDLE_VALUE && createMissing && GetLastError() == ERROR_FILE_NOT_FOUND) {
         HANDLE created = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
@@ -200,8 +251,20 @@ bool OpenForLoading(const std::string& path, OpenedFile& file) {
         return false;
     }
     file.size = size.QuadPart;
+    // The time before the first byte is read: a write while we read makes the
+    // file newer than this, and the next look at it sees the change.
+    FILETIME written{};
+    GetFileTime(file.handle, nullptr, nullptr, &written);
+    file.stamp.lastWrite = TimeNumber(written);
+    file.stamp.size = file.size;
     return true;
 }
+
+}  // namespace
+
+bool OpenForLoading(const std::string& path, OpenedFile& file) { return OpenToRead(path, file, true); }
+
+bool OpenForReadingOnly(const std::string& path, OpenedFile& file) { return OpenToRead(path, file, false); }
 
 void CloseFile(OpenedFile& file) {
     if (file.handle != INVALID_HANDLE_VALUE) CloseHandle(file.handle);
@@ -214,13 +277,16 @@ enum class StreamResult { kDone, kFailed, kUndecodable };
 
 // Appends the rest of the file to the editor, each run through `decoder`.
 StreamResult StreamRuns(HWND editor, OpenedFile& file, TextDecoder& decoder, bool asItIs, std::vector<char>& chunk,
-                        std::string& decoded, int64_t left) {
+                        std::string& decoded, int64_t left, ContentHash& hash) {
     while (left > 0) {
         DWORD got = 0;
         const DWORD want = left < static_cast<int64_t>(chunk.size()) ? static_cast<DWORD>(left)
                                                                       : static_cast<DWORD>(chunk.size());
         if (!ReadFile(file.handle, chunk.data(), want, &got, nullptr)) return StreamResult::kFailed;
-        if (got == 0) break;  // a file cut short while we read keeps what was there
+        // A file cut short while we read is not the file: bound to a document, its
+        // next save would drop the rest.
+        if (got == 0) return StreamResult::kFailed;
+        hash.Feed(chunk.data(), got);
         const char* run = chunk.data();
         size_t runLength = got;
         if (!asItIs) {
@@ -247,7 +313,12 @@ bool Rewind(OpenedFile& file) {
 bool StreamIntoEditor(HWND editor, OpenedFile& file, TextEncoding& encoding) {
     encoding = TextEncoding::kAnsi;
     Sci(editor, SCI_SETCODEPAGE, 0);
-    if (file.size == 0) return true;
+    if (file.size == 0) {
+        Sci(editor, SCI_CLEARALL);
+        file.stamp.known = true;
+        file.stamp.hash = HashBytes(nullptr, 0);
+        return true;
+    }
     Sci(editor, SCI_SETSTATUS, SC_STATUS_OK);
     Sci(editor, SCI_CLEARALL);
     // Open forgets the history anyway; collecting it would keep a second copy of the file.
@@ -283,9 +354,13 @@ bool StreamIntoEditor(HWND editor, OpenedFile& file, TextEncoding& encoding) {
         // The code page goes first: changing it once the text is in costs a pass over it.
         Sci(editor, SCI_SETCODEPAGE, IsUnicode(guess) ? SC_CP_UTF8 : 0);
         TextDecoder decoder(guess);
-        const StreamResult result = StreamRuns(editor, file, decoder, guess == TextEncoding::kAnsi, chunk, decoded, file.size);
+        ContentHash hash;
+        const StreamResult result =
+            StreamRuns(editor, file, decoder, guess == TextEncoding::kAnsi, chunk, decoded, file.size, hash);
         if (result == StreamResult::kDone) {
             encoding = decoder.Result();
+            file.stamp.known = true;
+            file.stamp.hash = hash.Value();
             if (!IsUnicode(encoding)) Sci(editor, SCI_SETCODEPAGE, 0);
             break;
         }
@@ -327,41 +402,99 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return ok;
 }
 
-bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding) {
+ReplaceFileFunction g_replaceFile = ReplaceFileW;
+
+namespace {
+
+// After the swap failed: whether the old file is still in place, and if not,
+// whether the new text could be put there.
+enum class SwapRescue { kOldIntact, kMovedIntoPlace, kKeptAside };
+
+SwapRescue RescueFailedSwap(DWORD error, const std::wstring& target, const std::wstring& temp) {
+    // Only these two leave the old file moved or gone and the temporary file
+    // holding the one copy of the new text; every other error leaves the old file.
+    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+        return SwapRescue::kOldIntact;
+    if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return SwapRescue::kMovedIntoPlace;
+    return SwapRescue::kKeptAside;
+}
+
+bool HasOtherNames(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(h, &info) && info.nNumberOfLinks > 1;
+}
+
+void FinishReport(SaveReport* report, const std::wstring& target, const ContentHash& hash) {
+    if (report == nullptr) return;
+    report->stamp = FileStamp{};
+    if (DiskStamp(target, report->stamp)) report->stamp.hash = hash.Value();
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding, SaveReport* report) {
+    if (report != nullptr) *report = SaveReport{};
     const std::wstring target = FinalTarget(WidePath(path));
     if (target.empty()) return false;
     const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     // Asked first: a privileged user could otherwise replace a read-only file.
     if (IsReadOnly(attributes) || (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) return false;
+    ContentHash hash;
+    const auto inPlace = [&] {
+        const bool ok = RewriteInPlace(target, text, encoding, hash);
+        if (ok) FinishReport(report, target, hash);
+        return ok;
+    };
     FILETIME created{};
     if (exists) {
-        // A file that another program holds open without letting it be removed
-        // cannot be swapped; if that program lets others write, it is rewritten
-        // in place, else the save fails before anything is made.
+        // A file that another program holds open without letting it be removed,
+        // or that may be written but not removed, cannot be swapped: it is
+        // rewritten in place where it may be written, else the save fails
+        // before anything is made. So is a file with other names, which a
+        // swap would leave holding the old text.
         HANDLE h = CreateFileW(target.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION && RewriteInPlace(target, text, encoding);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            return (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) && inPlace();
+        }
         GetFileTime(h, &created, nullptr, nullptr);
+        const bool linked = HasOtherNames(h);
         CloseHandle(h);
+        if (linked) return inPlace();
     }
     std::wstring temp;
     HANDLE h = CreateTempBeside(target, temp);
-    if (h == INVALID_HANDLE_VALUE) return exists && RewriteInPlace(target, text, encoding);
-    bool ok = WriteText(h, text, encoding) && FlushFileBuffers(h);
+    if (h == INVALID_HANDLE_VALUE) return exists && inPlace();
+    bool ok = WriteText(h, text, encoding, hash) && FlushFileBuffers(h);
     CloseHandle(h);
-    if (ok) {
-        ok = exists ? ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                                   nullptr) != 0
-                    : MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-    }
     if (!ok) {
         DeleteFileW(temp.c_str());
         return false;
     }
     if (exists) {
-        // Not every system's swap carries these over; the user's file keeps them either way.
-        SetFileAttributesW(target.c_str(), attributes & kKeptAttributes);
+        if (!g_replaceFile(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            switch (RescueFailedSwap(GetLastError(), target, temp)) {
+            case SwapRescue::kOldIntact:
+                DeleteFileW(temp.c_str());
+                return false;
+            case SwapRescue::kKeptAside:
+                if (report != nullptr) report->keptCopy = Utf8FromWide(temp);
+                return false;
+            case SwapRescue::kMovedIntoPlace:
+                break;
+            }
+        }
+    } else if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temp.c_str());
+        return false;
+    }
+    if (exists) {
+        // Not every system's swap carries these over; the user's file keeps
+        // them either way, and is marked for the next backup as any edit is.
+        SetFileAttributesW(target.c_str(), (attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE);
         HANDLE replaced = CreateFileW(target.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (replaced != INVALID_HANDLE_VALUE) {
@@ -369,7 +502,36 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
             CloseHandle(replaced);
         }
     }
+    FinishReport(report, target, hash);
     return true;
+}
+
+DiskChange LookAtDisk(const std::string& path, const FileStamp& recorded, FileStamp& now) {
+    now = FileStamp{};
+    const std::wstring wide = WidePath(path);
+    if (wide.empty() || !DiskStamp(wide, now)) {
+        const DWORD error = GetLastError();
+        // Only a file that is not there is gone; one we may not look at now is left alone.
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == NO_ERROR
+                   ? DiskChange::kGone
+                   : DiskChange::kNone;
+    }
+    if (!recorded.known) return DiskChange::kNone;
+    if (now.size == recorded.size && now.lastWrite == recorded.lastWrite) {
+        now.hash = recorded.hash;
+        return DiskChange::kNone;
+    }
+    if (now.size != recorded.size) return DiskChange::kChanged;
+    // The same size at another time: only the bytes tell.
+    OpenedFile file;
+    if (!OpenForReadingOnly(path, file)) return DiskChange::kNone;
+    std::vector<char> chunk(kLoadChunk);
+    ContentHash hash;
+    DWORD got = 0;
+    while (ReadFile(file.handle, chunk.data(), kLoadChunk, &got, nullptr) && got > 0) hash.Feed(chunk.data(), got);
+    CloseFile(file);
+    now.hash = hash.Value();
+    return now.hash == recorded.hash ? DiskChange::kNone : DiskChange::kChanged;
 }
 
 // The wide dialogs: a name that the ANSI code page cannot hold is chosen as it

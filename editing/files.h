@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "contenthash.h"
 #include "encoding.h"
 
 namespace vp {
@@ -35,15 +36,34 @@ TextView EditorText(HWND editor);
 // The whole text as one run, the component's gap moved out of the way (no copy).
 const char* EditorTextPointer(HWND editor, size_t* length);
 
+// What a file held when a document last loaded or saved it, to tell later
+// whether another program has changed it since.
+struct FileStamp {
+    bool known = false;
+    int64_t size = 0;
+    uint64_t lastWrite = 0;  // FILETIME as one number
+    uint64_t hash = 0;       // of every byte, as read or written
+};
+
 // An open file to be loaded: shared with writers, so a file another program
 // holds open (a live log or config) can still be read. A missing file is
 // created empty, as the open dialog accepts new names.
 struct OpenedFile {
     HANDLE handle = INVALID_HANDLE_VALUE;
     int64_t size = 0;
+    FileStamp stamp;  // complete once the load has read every byte
 };
+
+enum class DiskChange { kNone, kChanged, kGone };
+// Whether the file at `path` still holds what `recorded` says. A new time with
+// the same bytes (a file only touched) is no change; `now` then gets the new
+// stamp so the next look is quick. Reads the whole file only when its size or
+// time differs.
+DiskChange LookAtDisk(const std::string& path, const FileStamp& recorded, FileStamp& now);
 // False when the file cannot be read or is too large to hold.
 bool OpenForLoading(const std::string& path, OpenedFile& file);
+// The same without making a missing file.
+bool OpenForReadingOnly(const std::string& path, OpenedFile& file);
 void CloseFile(OpenedFile& file);
 
 // Streams the file into `editor`, a few megabytes at a time so that no second
@@ -67,7 +87,22 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // that refuses new files gets a writable file rewritten in place. The editor's
 // text is written in `encoding`, its byte order mark first. False, with the
 // old file untouched and no temporary file left, when it cannot be done.
-bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding);
+// A file with more than one name, or one that may be written but not
+// replaced, is rewritten in place: its new length is set first, so a full
+// disk fails before a byte changes. When the swap fails half-way (the old file
+// already gone), the new text is moved into place, and if even that fails the
+// temporary file is kept: `keptCopy` then names it.
+struct SaveReport {
+    FileStamp stamp;        // of the file as written
+    std::string keptCopy;   // UTF-8 path of the only copy of the new text, or empty
+};
+bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding,
+                    SaveReport* report = nullptr);
+
+// The swap, replaceable so that tests can make it fail the ways the system's does.
+using ReplaceFileFunction = BOOL(WINAPI*)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
+                                          LPVOID exclude, LPVOID reserved);
+extern ReplaceFileFunction g_replaceFile;
 
 // The open dialog; on a choice the path goes into the file name buffer.
 bool ShowOpenDialog(HWND owner);

@@ -56,6 +56,9 @@ public:
 
 struct OpenedFile;
 
+// A new, empty document window, made current; null when the system could not make it.
+HWND NewDocumentWindow();
+
 // What Open does once a file is chosen: a new document window holding the
 // file. A file that cannot be read makes no document; the current document's
 // console says so. False then.

@@ -13,6 +13,7 @@
 #include "paths.h"
 #include "panes.h"
 #include "resource.h"
+#include "outsidechanges.h"
 #include "saving.h"
 #include "sections.h"
 #include "status.h"
@@ -188,7 +189,11 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         g_hwndCurrentDocument = reinterpret_cast<HWND>(lParam);
         SetParent(g_hwndTabs, g_hwndCurrentDocument);
         // Typing goes on in the newly active document's text, not in a control of the old one.
-        if (g_hwndCurrentDocument == hwnd) SetFocus(GetDlgItem(hwnd, IDC_EDITOR));
+        if (g_hwndCurrentDocument == hwnd) {
+            SetFocus(GetDlgItem(hwnd, IDC_EDITOR));
+            // Its file may have changed while another document was in front.
+            PostMessageA(g_hwndFrame, kLookAtFilesMessage, 0, 0);
+        }
         break;
     case WM_SETFOCUS: {
         // Typing goes on in the text after a dialog, a message box or an activation.

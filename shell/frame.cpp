@@ -10,6 +10,7 @@
 #include "dpi.h"
 #include "files.h"
 #include "findreplace.h"
+#include "outsidechanges.h"
 #include "paths.h"
 #include "recode.h"
 #include "status.h"
@@ -33,15 +34,22 @@ constexpr int kTabHeight = 25;
 int g_frameRedrawHolds = 0;
 bool g_frameRedrawHeld = false;
 
-void NewDocumentWindow() {
+}  // namespace
+
+HWND NewDocumentWindow() {
     FrameRedrawHold hold;
     ++g_documentCount;
     const std::string title = "Untitled" + std::to_string(g_documentCount);
-    CreateWindowExA(WS_EX_MDICHILD, kDocumentClass, title.c_str(),
-                    WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                    CW_USEDEFAULT, 600, 600, MdiClient(), nullptr, g_instance, nullptr);
+    HWND document = CreateWindowExA(WS_EX_MDICHILD, kDocumentClass, title.c_str(),
+                                    WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, 600, 600, MdiClient(), nullptr, g_instance, nullptr);
+    // A window that was never made is no document (its destruction counts the others down).
+    if (document == nullptr) --g_documentCount;
     RefreshTabs();
+    return document;
 }
+
+namespace {
 
 void NewDocument() {
     HWND document = g_hwndCurrentDocument;
@@ -149,8 +157,15 @@ bool OpenFileInNewDocument(const std::string& path) {
     }
     FrameRedrawHold hold;
     g_fileName = path;
-    SendMessageA(g_hwndFrame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
-    HWND document = g_hwndCurrentDocument;
+    // The new window itself, never whatever is current: if it could not be made
+    // (the system out of window resources), the user's document is left alone.
+    HWND document = NewDocumentWindow();
+    if (document == nullptr) {
+        CloseFile(file);
+        LookUpCurrentControls();
+        ConsoleMessage(g_hwndConsole, kCantReadMessage);
+        return false;
+    }
     const bool loaded = LoadFileIntoDocument(document, path, file);
     CloseFile(file);
     if (!loaded) {
@@ -175,6 +190,7 @@ bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& fi
     }
     SetDocumentEncoding(document, encoding);
     FormatOf(document).converted = false;
+    RecordFileStamp(document, file.stamp);
     SetDocumentFile(document, path.c_str());
     SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
     SetWindowTitle(document, FileTitle(path));
@@ -280,6 +296,13 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 SendMessageA(current, WM_NOTIFY, wParam, lParam);
         }
         break;
+    case WM_ACTIVATEAPP:
+        // After the activation is done: a question in the middle of it would be shown behind.
+        if (wParam != 0) PostMessageA(hwnd, kLookAtFilesMessage, 1, 0);
+        break;
+    case kLookAtFilesMessage:
+        RunGuarded([&] { LookAtDocumentFiles(wParam != 0); });
+        return 0;
     case WM_INITMENUPOPUP:
         CheckCurrentEncoding(reinterpret_cast<HMENU>(wParam));
         break;

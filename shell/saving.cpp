@@ -12,6 +12,7 @@
 #include "console.h"
 #include "doccontrols.h"
 #include "files.h"
+#include "outsidechanges.h"
 #include "paths.h"
 #include "widetext.h"
 
@@ -45,11 +46,22 @@ bool SaveUnder(HWND document, const std::string& name) {
 
 SaveResult SaveOperation(HWND owner, HWND document, const std::string& name) {
     const std::string path = name.empty() ? ShowSaveDialog(owner) : name;
-    if (path.empty()) return SaveResult::kCancelled;
+    if (path.empty() || !IsWindow(document)) return SaveResult::kCancelled;
+    if (!MayOverwrite(owner, document, path)) return SaveResult::kCancelled;
+    // Read only now: the questions' loops may have let the text change.
+    // An empty text is written too (an empty file, or a Unicode document's
+    // byte order mark): a save that wrote nothing yet said "saved" would let
+    // the document close while its file still held the old text.
     const TextView text = EditorText(Editor(document));
-    if (text.size() == 0) return SaveResult::kSaved;  // an empty document never overwrites a file
-    if (WriteWholeFile(path, text, FormatOf(document).encoding)) return SaveResult::kSaved;
-    ConsoleMessage(GetDlgItem(document, IDC_CONSOLE), kCantWriteMessage);
+    SaveReport report;
+    if (WriteWholeFile(path, text, FormatOf(document).encoding, &report)) {
+        RecordFileStamp(document, report.stamp);
+        return SaveResult::kSaved;
+    }
+    std::string message = kCantWriteMessage;
+    // The old file is gone and the new text could not take its place: say where it is.
+    if (!report.keptCopy.empty()) message += "; the text is saved in " + report.keptCopy;
+    ConsoleMessage(GetDlgItem(document, IDC_CONSOLE), message.c_str());
     return SaveResult::kFailed;
 }
 

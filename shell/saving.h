@@ -11,8 +11,10 @@ namespace vp {
 enum class SaveResult { kSaved, kCancelled, kFailed };
 
 // Writes `document`'s own text to `name`, or first asks for a name with the
-// save dialog when `name` is empty. An empty text writes nothing and counts as
-// saved; a failed write says "Cant Open File to write" in the document's console.
+// save dialog when `name` is empty. Before writing over its own file that
+// another program changed meanwhile, asks. An empty text is written as an
+// empty file (or just its byte order mark); a failed write says "Cant Open
+// File to write" in the document's console.
 SaveResult SaveOperation(HWND owner, HWND document, const std::string& name);
 
 // The Save steps for `document`: to its own file, or to one asked for. Only a

@@ -14,7 +14,7 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
-#include "answers.h"
+#include "framefixture.h"
 #include "filebytes.h"
 #include "pump.h"
 #include "files.h"
@@ -31,10 +31,7 @@ namespace {
 
 using vptest::Pump;
 
-using vptest::g_answers;
-using vptest::g_hook;
 using vptest::MessageBoxAnswers;
-using vptest::AnswerBox;
 
 std::string Title(HWND hwnd) {
     char buf[2048] = {};
@@ -42,34 +39,8 @@ std::string Title(HWND hwnd) {
     return buf;
 }
 
-class Shell : public ::testing::Test {
+class Shell : public vptest::FrameTest {
 protected:
-    // Runs once per suite, and the find dialog's suite derives from this one.
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(vptest::PrepareProgramWindows());
-        g_hook = SetWindowsHookExA(WH_CBT, AnswerBox, nullptr, GetCurrentThreadId());
-    }
-    static void TearDownTestSuite() { UnhookWindowsHookEx(g_hook); }
-
-    void SetUp() override {
-        g_answers = &answers_;
-        frame_ = CreateWindowExA(0, vp::kFrameClass, vp::kProductTitle, WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700,
-                                 nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(frame_, nullptr);
-        ShowWindow(frame_, SW_SHOWMAXIMIZED);
-        Pump();
-    }
-    void TearDown() override {
-        if (IsWindow(frame_)) DestroyWindow(frame_);
-        Pump();
-        g_answers = nullptr;
-        EXPECT_EQ(vp::g_documentCount, 0);
-    }
-
-    void Command(int id) {
-        SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-        Pump();
-    }
     std::vector<std::string> TabLabels() {
         std::vector<std::string> labels;
         const LRESULT n = SendMessageA(vp::g_hwndTabs, TCM_GETITEMCOUNT, 0, 0);
@@ -91,9 +62,6 @@ protected:
         Pump();
     }
     static LONG_PTR Saved(HWND document) { return reinterpret_cast<LONG_PTR>(GetPropA(document, vp::kSavedProp)); }
-
-    HWND frame_ = nullptr;
-    MessageBoxAnswers answers_;
 };
 
 TEST_F(Shell, FirstDocumentIsUntitled1AndNumbersRepeatAfterAClose) {
@@ -731,7 +699,7 @@ TEST_F(Shell, SaveKeepsWhatTheUserHad) {
     RemoveDirectoryW(deep.substr(0, deep.size() - 131).c_str());
 }
 
-TEST_F(Shell, SaveWritesTheDocumentsOwnFileAndAnEmptyTextNothing) {
+TEST_F(Shell, SaveWritesTheDocumentsOwnFileEvenAnEmptyText) {
     TempFolder folder;
     HWND a = vp::g_hwndCurrentDocument;
     const std::string fileA = folder.File("a.ini");
@@ -752,9 +720,11 @@ TEST_F(Shell, SaveWritesTheDocumentsOwnFileAndAnEmptyTextNothing) {
     EXPECT_EQ(ReadFileBytes(fileA), "A2");
     EXPECT_EQ(ReadFileBytes(fileB), "B");
 
+    // Saved as said: a save that kept the old text would let the document close without a question.
     SendMessageA(vp::g_hwndEditor, SCI_CLEARALL, 0, 0);
     Command(IDM_FILE_SAVE);
-    EXPECT_EQ(ReadFileBytes(fileA), "A2");  // an empty document is never written
+    EXPECT_EQ(ReadFileBytes(fileA), "");
+    EXPECT_FALSE(vp::HasUnsavedChanges(a));
 }
 
 TEST_F(Shell, NewAsksOnlyAboutChangesAndCancelKeepsTheText) {
@@ -988,9 +958,9 @@ namespace {
 TEST(Startup, AFailedClassRegistrationSaysSo) {
     // The classes are registered already, so registering again fails.
     MessageBoxAnswers answers{{IDOK}, {}, {}};
-    g_answers = &answers;
-    HHOOK hook = SetWindowsHookExA(WH_CBT, AnswerBox, nullptr, GetCurrentThreadId());
-    g_hook = hook;
+    vptest::g_answers = &answers;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, vptest::AnswerBox, nullptr, GetCurrentThreadId());
+    vptest::g_hook = hook;
     WNDCLASSA existing{};
     if (GetClassInfoA(GetModuleHandleA(nullptr), vp::kFrameClass, &existing) == 0) {
         ASSERT_NE(LoadLibraryA("SciLexer.dll"), nullptr);
@@ -998,7 +968,7 @@ TEST(Startup, AFailedClassRegistrationSaysSo) {
     }
     EXPECT_FALSE(vp::RegisterWindowClasses(GetModuleHandleA(nullptr)));
     UnhookWindowsHookEx(hook);
-    g_answers = nullptr;
+    vptest::g_answers = nullptr;
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_EQ(answers.texts[0], "Failed to register class.");
     EXPECT_EQ(answers.captions[0], "Vostra Pellam 0.4");

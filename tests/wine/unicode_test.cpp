@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "Scintilla.h"
-#include "answers.h"
+#include "framefixture.h"
 #include "doccontrols.h"
 #include "docsearch.h"
 #include "filebytes.h"
 #include "findreplace.h"
 #include "files.h"
-#include "programwindows.h"
 #include "pump.h"
 #include "resource.h"
 #include "saving.h"
@@ -85,32 +84,8 @@ void TypeWide(HWND document, wchar_t c) {
     Pump();
 }
 
-class Unicode : public ::testing::Test {
+class Unicode : public vptest::FrameTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(vptest::PrepareProgramWindows());
-        vptest::g_hook = SetWindowsHookExA(WH_CBT, vptest::AnswerBox, nullptr, GetCurrentThreadId());
-    }
-    static void TearDownTestSuite() { UnhookWindowsHookEx(vptest::g_hook); }
-
-    void SetUp() override {
-        vptest::g_answers = &answers_;
-        frame_ = CreateWindowExA(0, vp::kFrameClass, vp::kProductTitle, WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700,
-                                 nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(frame_, nullptr);
-        ShowWindow(frame_, SW_SHOWMAXIMIZED);
-        Pump();
-    }
-    void TearDown() override {
-        if (IsWindow(frame_)) DestroyWindow(frame_);
-        Pump();
-        vptest::g_answers = nullptr;
-        EXPECT_EQ(vp::g_documentCount, 0);
-    }
-    void Command(int id) {
-        SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-        Pump();
-    }
     HWND Open(const std::string& path) {
         EXPECT_TRUE(vp::OpenFileInNewDocument(path));
         Pump();
@@ -120,9 +95,6 @@ protected:
         SendMessageA(document, WM_CLOSE, 0, 0);
         Pump();
     }
-
-    HWND frame_ = nullptr;
-    vptest::MessageBoxAnswers answers_;
 };
 
 const std::wstring kInf =

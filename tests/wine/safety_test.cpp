@@ -1,0 +1,316 @@
+// What a save and an open leave on disk when things go wrong, and files that
+// other programs change while a document holds them.
+#include "app.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scintilla.h"
+#include "doccontrols.h"
+#include "filebytes.h"
+#include "files.h"
+#include "framefixture.h"
+#include "outsidechanges.h"
+#include "pump.h"
+#include "resource.h"
+#include "saving.h"
+
+namespace {
+
+using vptest::Pump;
+using vptest::ReadFileBytes;
+using vptest::TempFolder;
+using vptest::WidePath;
+using vptest::WriteFileBytes;
+
+std::string Text(HWND editor) {
+    const LRESULT n = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    SendMessageA(editor, SCI_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(n));
+    return text;
+}
+
+std::vector<std::string> FilesIn(const TempFolder& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(folder.File("*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.cFileName[0] != '.') names.push_back(found.cFileName);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    return names;
+}
+
+class SafeFiles : public vptest::FrameTest {
+protected:
+    void TearDown() override {
+        vp::g_replaceFile = ReplaceFileW;
+        vptest::FrameTest::TearDown();
+    }
+    HWND Open(const std::string& path) {
+        EXPECT_TRUE(vp::OpenFileInNewDocument(path));
+        Pump();
+        return vp::g_hwndCurrentDocument;
+    }
+    static HWND Editor(HWND document) { return GetDlgItem(document, IDC_EDITOR); }
+    static void SetText(HWND document, const char* text) {
+        SendMessageA(Editor(document), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    }
+    static std::string Console(HWND document) { return Text(GetDlgItem(document, IDC_CONSOLE)); }
+};
+
+// The swap's failures, made the ways the system's own swap fails.
+DWORD g_swapError = 0;
+BOOL WINAPI FailingSwap(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR, DWORD, LPVOID, LPVOID) {
+    const std::wstring moved = std::wstring(replaced) + L".old";
+    switch (g_swapError) {
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:  // the old file is gone
+        DeleteFileW(replaced);
+        break;
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:  // the old file is under another name
+        MoveFileW(replaced, moved.c_str());
+        break;
+    case ERROR_ACCESS_DENIED + 1000:  // gone, and its place taken: nothing can be moved there
+        DeleteFileW(replaced);
+        CreateDirectoryW(replaced, nullptr);
+        SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+        return FALSE;
+    default:
+        break;
+    }
+    (void)replacement;
+    SetLastError(g_swapError);
+    return FALSE;
+}
+
+TEST_F(SafeFiles, AFailedSwapNeverLosesTheOnlyCopy) {
+    struct Case {
+        const char* name;
+        DWORD error;
+        bool saved;
+        const char* onDisk;  // what a.ini holds after the save
+    };
+    const Case cases[] = {
+        {"old file intact (1175)", ERROR_UNABLE_TO_REMOVE_REPLACED, false, "old"},
+        {"old file gone (1176)", ERROR_UNABLE_TO_MOVE_REPLACEMENT, true, "new"},
+        {"old file moved aside (1177)", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, true, "new"},
+        {"any other error", ERROR_ACCESS_DENIED, false, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("a.ini");
+        WriteFileBytes(path, "old");
+        HWND doc = Open(path);
+        SetText(doc, "new");
+        g_swapError = c.error;
+        vp::g_replaceFile = FailingSwap;
+        EXPECT_EQ(vp::SaveDocument(doc), c.saved);
+        EXPECT_EQ(ReadFileBytes(path), c.onDisk);
+        for (const std::string& name : FilesIn(folder)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        EXPECT_EQ(vp::HasUnsavedChanges(doc), !c.saved);
+        EXPECT_EQ(Console(doc), c.saved ? "" : "Cant Open File to write");
+        vp::g_replaceFile = ReplaceFileW;
+        SetText(doc, "");
+        SendMessageA(Editor(doc), SCI_SETSAVEPOINT, 0, 0);
+        SendMessageA(doc, WM_CLOSE, 0, 0);
+        Pump();
+    }
+
+    // The old file gone and its place taken: the new text stays in the temporary file, which is named.
+    TempFolder folder;
+    const std::string path = folder.File("a.ini");
+    WriteFileBytes(path, "old");
+    HWND doc = Open(path);
+    SetText(doc, "new");
+    g_swapError = ERROR_ACCESS_DENIED + 1000;
+    vp::g_replaceFile = FailingSwap;
+    EXPECT_FALSE(vp::SaveDocument(doc));
+    const std::string said = Console(doc);
+    const std::string lead = "Cant Open File to write; the text is saved in ";
+    ASSERT_EQ(said.substr(0, lead.size()), lead);
+    EXPECT_EQ(ReadFileBytes(said.substr(lead.size())), "new");
+    EXPECT_TRUE(vp::HasUnsavedChanges(doc));
+    RemoveDirectoryA(path.c_str());
+}
+
+TEST_F(SafeFiles, LinksAttributesAndEmptyTexts) {
+    TempFolder folder;
+    // A file with a second name: both names see the saved text.
+    const std::string linked = folder.File("linked.ini");
+    const std::string other = folder.File("other name.ini");
+    WriteFileBytes(linked, "old text, longer than the new");
+    ASSERT_TRUE(CreateHardLinkW(WidePath(other).c_str(), WidePath(linked).c_str(), nullptr));
+    HWND doc = Open(linked);
+    SetText(doc, "new");
+    ASSERT_TRUE(vp::SaveDocument(doc));
+    EXPECT_EQ(ReadFileBytes(linked), "new");
+    EXPECT_EQ(ReadFileBytes(other), "new");
+    SetText(doc, "a new text that is longer than the old one was");
+    ASSERT_TRUE(vp::SaveDocument(doc));
+    EXPECT_EQ(ReadFileBytes(other), "a new text that is longer than the old one was");
+
+    // The archive mark comes back with the edit, whatever else the file had.
+    const std::string hidden = folder.File("hidden.ini");
+    WriteFileBytes(hidden, "x");
+    SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    doc = Open(hidden);
+    SetText(doc, "y");
+    ASSERT_TRUE(vp::SaveDocument(doc));
+    const DWORD attributes = GetFileAttributesA(hidden.c_str());
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_ARCHIVE, 0u);
+
+    // An emptied document saves as empty: the bytes of its encoding's mark, nothing else.
+    const std::string unicode = folder.File("unicode.inf");
+    WriteFileBytes(unicode, std::string("\xFF\xFE[\0a\0]\0", 8));
+    doc = Open(unicode);
+    SendMessageA(Editor(doc), SCI_CLEARALL, 0, 0);
+    ASSERT_TRUE(vp::SaveDocument(doc));
+    EXPECT_EQ(ReadFileBytes(unicode), "\xFF\xFE");
+    EXPECT_FALSE(vp::HasUnsavedChanges(doc));
+}
+
+TEST_F(SafeFiles, AFileCutShortWhileItIsReadOpensNothing) {
+    TempFolder folder;
+    const std::string path = folder.File("shrinking.ini");
+    WriteFileBytes(path, std::string(6 << 20, 'k'));
+    HWND first = vp::g_hwndCurrentDocument;
+    vp::OpenedFile file;
+    ASSERT_TRUE(vp::OpenForLoading(path, file));
+    // Its owner cuts it short between the open and the read.
+    HANDLE owner = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(owner, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER cut;
+    cut.QuadPart = 3;
+    ASSERT_TRUE(SetFilePointerEx(owner, cut, nullptr, FILE_BEGIN) && SetEndOfFile(owner));
+    CloseHandle(owner);
+    HWND doc = vp::NewDocumentWindow();
+    EXPECT_FALSE(vp::LoadFileIntoDocument(doc, path, file));
+    vp::CloseFile(file);
+    EXPECT_EQ(vp::DocumentFile(doc), nullptr);
+    EXPECT_EQ(SendMessageA(Editor(doc), SCI_GETLENGTH, 0, 0), 0);
+    SendMessageA(vp::MdiClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
+    Pump();
+    EXPECT_EQ(vp::g_hwndCurrentDocument, first);
+}
+
+HHOOK g_veto = nullptr;
+LRESULT CALLBACK VetoDocuments(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        char cls[64] = {};
+        GetClassNameA(reinterpret_cast<HWND>(wParam), cls, sizeof cls);
+        if (lstrcmpiA(cls, vp::kDocumentClass) == 0) return 1;
+    }
+    return CallNextHookEx(g_veto, code, wParam, lParam);
+}
+
+// When no window can be made for it, Open touches nothing of the user's document.
+TEST_F(SafeFiles, OpenWithoutANewWindowLeavesTheCurrentDocumentAlone) {
+    TempFolder folder;
+    const std::string mine = folder.File("mine.ini");
+    WriteFileBytes(mine, "[mine]\r\n");
+    HWND doc = Open(mine);
+    SendMessageA(Editor(doc), SCI_APPENDTEXT, 5, reinterpret_cast<LPARAM>("typed"));
+    const std::string other = folder.File("other.ini");
+    WriteFileBytes(other, "[other]\r\n");
+    const int documents = vp::g_documentCount;
+    g_veto = SetWindowsHookExA(WH_CBT, VetoDocuments, nullptr, GetCurrentThreadId());
+    const bool opened = vp::OpenFileInNewDocument(other);
+    UnhookWindowsHookEx(g_veto);
+    Pump();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(vp::g_documentCount, documents);
+    EXPECT_EQ(vp::g_hwndCurrentDocument, doc);
+    EXPECT_EQ(Text(Editor(doc)), "[mine]\r\ntyped");
+    EXPECT_NE(SendMessageA(Editor(doc), SCI_CANUNDO, 0, 0), 0);
+    EXPECT_EQ(std::string(vp::DocumentFile(doc)), mine);
+    EXPECT_EQ(Console(doc), "Cant Open File to read");
+}
+
+TEST_F(SafeFiles, ChangesByOtherProgramsAreAskedAboutOnce) {
+    TempFolder folder;
+    const std::string path = folder.File("shared.ini");
+    WriteFileBytes(path, "line 1\r\nline 2\r\nline 3\r\n");
+    HWND doc = Open(path);
+    SendMessageA(Editor(doc), SCI_GOTOPOS, 10, 0);  // line 2, column 2
+
+    // Only touched: the same bytes at a new time are no change.
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME later{0x10000000, 0x01E00000};
+    SetFileTime(h, nullptr, nullptr, &later);
+    CloseHandle(h);
+    vp::LookAtDocumentFiles(true);
+    EXPECT_TRUE(answers_.texts.empty());
+
+    // Changed ten times while the program was elsewhere: one question; No keeps the text.
+    for (int i = 0; i < 10; ++i) WriteFileBytes(path, "outside " + std::to_string(i) + "\r\n");
+    answers_.answers = {IDNO};
+    vp::LookAtDocumentFiles(true);
+    ASSERT_EQ(answers_.texts.size(), 1u);
+    EXPECT_EQ(answers_.texts[0], path + "\r\nwas changed by another program.\r\nReload it?");
+    EXPECT_EQ(answers_.captions[0], "Vostra Pellam 0.4");
+    EXPECT_EQ(Text(Editor(doc)), "line 1\r\nline 2\r\nline 3\r\n");
+    vp::LookAtDocumentFiles(true);
+    EXPECT_EQ(answers_.texts.size(), 1u);
+
+    // Changed again: asked again; Yes reloads, the caret near where it was.
+    WriteFileBytes(path, "new 1\r\nnew 2\r\n");
+    answers_.answers = {IDYES};
+    vp::LookAtDocumentFiles(true);
+    ASSERT_EQ(answers_.texts.size(), 2u);
+    EXPECT_EQ(Text(Editor(doc)), "new 1\r\nnew 2\r\n");
+    EXPECT_FALSE(vp::HasUnsavedChanges(doc));
+    EXPECT_EQ(SendMessageA(Editor(doc), SCI_GETCURRENTPOS, 0, 0), 9);
+    EXPECT_EQ(SendMessageA(Editor(doc), SCI_CANUNDO, 0, 0), 0);
+
+    // With changes of its own, the question says what a reload loses.
+    SendMessageA(Editor(doc), SCI_APPENDTEXT, 4, reinterpret_cast<LPARAM>("mine"));
+    WriteFileBytes(path, "theirs\r\n");
+    answers_.answers = {IDNO};
+    vp::LookAtDocumentFiles(false);
+    ASSERT_EQ(answers_.texts.size(), 3u);
+    EXPECT_EQ(answers_.texts[2], path + "\r\nwas changed by another program.\r\n"
+                                        "Reload it and lose the changes made here?");
+    EXPECT_EQ(Text(Editor(doc)), "new 1\r\nnew 2\r\nmine");
+
+    // The user kept their text knowing of that change: the save writes without a second question.
+    ASSERT_TRUE(vp::SaveDocument(doc));
+    EXPECT_EQ(answers_.texts.size(), 3u);
+    EXPECT_EQ(ReadFileBytes(path), "new 1\r\nnew 2\r\nmine");
+
+    // A change the user has not seen: the save asks first, and No writes nothing.
+    WriteFileBytes(path, "theirs again\r\n");
+    SendMessageA(Editor(doc), SCI_APPENDTEXT, 1, reinterpret_cast<LPARAM>("!"));
+    answers_.answers = {IDNO};
+    EXPECT_FALSE(vp::SaveDocument(doc));
+    ASSERT_EQ(answers_.texts.size(), 4u);
+    EXPECT_EQ(answers_.texts[3], path + "\r\nwas changed by another program since it was opened or saved here.\r\n"
+                                        "Save over the other program's changes?");
+    EXPECT_EQ(ReadFileBytes(path), "theirs again\r\n");
+    EXPECT_TRUE(vp::HasUnsavedChanges(doc));
+    WriteFileBytes(path, "and again\r\n");
+    answers_.answers = {IDYES};
+    EXPECT_TRUE(vp::SaveDocument(doc));
+    EXPECT_EQ(ReadFileBytes(path), "new 1\r\nnew 2\r\nmine!");
+
+    // Gone: said once, and the document counts as changed, so a close asks.
+    DeleteFileA(path.c_str());
+    answers_.answers = {IDOK};
+    vp::LookAtDocumentFiles(true);
+    ASSERT_EQ(answers_.texts.size(), 6u);
+    EXPECT_EQ(answers_.texts[5], path + "\r\nno longer exists: it was deleted or moved by another program.\r\n"
+                                        "The document keeps its text; save it to keep it.");
+    EXPECT_TRUE(vp::HasUnsavedChanges(doc));
+    vp::LookAtDocumentFiles(true);
+    EXPECT_EQ(answers_.texts.size(), 6u);
+    ASSERT_TRUE(vp::SaveDocument(doc));
+    EXPECT_EQ(ReadFileBytes(path), "new 1\r\nnew 2\r\nmine!");
+}
+
+}  // namespace
