@@ -1,6 +1,9 @@
 // Find and replace in the current document: the search state and the "Find ..." dialog.
 #include "findreplace.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "Scintilla.h"
 #include "doccontrols.h"
 #include "sections.h"
@@ -156,10 +159,30 @@ void ReplaceAll() {
         Sci(WM_SETREDRAW, FALSE);
         Sci(SCI_SETSEARCHFLAGS, static_cast<WPARAM>(g_search.flags));
         const long delta = static_cast<long>(g_replace.size()) - FindLength();
+        std::string matched;
+        matched.reserve(g_find.size());
         while (g_search.matchHeld) {
             Sci(SCI_SETTARGETSTART, static_cast<WPARAM>(g_search.matchStart));
             Sci(SCI_SETTARGETEND, static_cast<WPARAM>(g_search.resume));
+            const LRESULT before = Sci(SCI_GETLENGTH);
+            const char* match = reinterpret_cast<const char*>(
+                Sci(SCI_GETRANGEPOINTER, static_cast<WPARAM>(g_search.matchStart), FindLength()));
+            matched.assign(match != nullptr ? match : "", match != nullptr ? g_find.size() : 0);
             Sci(SCI_REPLACETARGET, static_cast<WPARAM>(-1), Text(g_replace));
+            if (Sci(SCI_GETSTATUS) != SC_STATUS_OK) {
+                // Out of memory half-way through a replacement: a match whose text
+                // went without its replacement gets its own text back, and the rest
+                // of the document stays as it is.
+                Sci(SCI_SETSTATUS, SC_STATUS_OK);
+                if (Sci(SCI_GETLENGTH) == before - FindLength()) {
+                    Sci(SCI_SETTARGETSTART, static_cast<WPARAM>(g_search.matchStart));
+                    Sci(SCI_SETTARGETEND, static_cast<WPARAM>(g_search.matchStart));
+                    Sci(SCI_REPLACETARGET, matched.size(), reinterpret_cast<LPARAM>(matched.data()));
+                    Sci(SCI_SETSTATUS, SC_STATUS_OK);
+                }
+                g_search.matchHeld = false;
+                break;
+            }
             // Resuming after the inserted text keeps a replacement that holds the find text from looping.
             g_search.resume += delta;
             const long length = static_cast<long>(Sci(SCI_GETLENGTH));
@@ -184,7 +207,14 @@ INT_PTR CALLBACK FindDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam
         g_findDialogOpen = true;
         return TRUE;
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED && lParam != 0) FindDlgOnButton(dialog, LOWORD(wParam));
+        if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
+            // Nothing may leave a dialog procedure: out of memory ends the button's work, not the program.
+            try {
+                FindDlgOnButton(dialog, LOWORD(wParam));
+            } catch (const std::bad_alloc&) {
+            } catch (const std::length_error&) {
+            }
+        }
         return TRUE;
     case WM_CLOSE:
         EndFindDialog(dialog);

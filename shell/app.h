@@ -85,4 +85,17 @@ void RunGuarded(Command command) {
     }
 }
 
+// The same for a message whose answer matters: `fallback` when memory ran out.
+// An exception must never reach the system's frames: in the 32-bit program it
+// cannot unwind through them and ends the process.
+template <typename Result, typename Command>
+Result RunGuardedOr(Result fallback, Command command) {
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return fallback;
+}
+
 }  // namespace vp

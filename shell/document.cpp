@@ -155,7 +155,8 @@ void DocOnDestroy(HWND hwnd) {
 LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE:
-        DocOnCreate(hwnd);
+        // A document that cannot be made whole is not made: Open then says so.
+        if (RunGuardedOr<LRESULT>(-1, [&] { return DocOnCreate(hwnd); }) != 0) return -1;
         break;
     case WM_SIZE:
         DocOnSize(hwnd, lParam);
@@ -180,7 +181,8 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RunGuarded([&] { DocOnNotify(hwnd, reinterpret_cast<const NMHDR*>(lParam)); });
         break;
     case WM_CLOSE:
-        if (!DocOnClose(hwnd, wParam)) return 0;
+        // Out of memory while asking: the document stays, with its text.
+        if (!RunGuardedOr(false, [&] { return DocOnClose(hwnd, wParam); })) return 0;
         break;
     case WM_DESTROY:
         DocOnDestroy(hwnd);

@@ -278,7 +278,7 @@ LRESULT FrameOnClose(HWND hwnd) {
 LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE:
-        return FrameOnCreate(hwnd);
+        return RunGuardedOr<LRESULT>(-1, [&] { return FrameOnCreate(hwnd); });
     case WM_SIZE:
         FrameOnSize(lParam);
         break;
@@ -307,11 +307,11 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         CheckCurrentEncoding(reinterpret_cast<HMENU>(wParam));
         break;
     case WM_CLOSE:
-        return FrameOnClose(hwnd);
+        return RunGuardedOr<LRESULT>(0, [&] { return FrameOnClose(hwnd); });
     case WM_QUERYENDSESSION:
         // Windows is ending the session: the same questions as Exit, and a
         // Cancel (a document left open) refuses the end.
-        FrameOnClose(hwnd);
+        RunGuarded([&] { FrameOnClose(hwnd); });
         return IsWindow(hwnd) ? FALSE : TRUE;
     case WM_ENDSESSION:
         return 0;

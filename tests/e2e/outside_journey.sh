@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Another program changes a file that is open: coming back to its document asks
+# to reload it, and a save over a change nobody has seen asks first.
+source "$(dirname "$0")/lib.sh" "$1"
+journey=outside
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf '[Main]\r\nkey=1\r\n' > "$work/shared.ini"
+winpath="Z:${work//\//\\}\\shared.ini"
+
+click_tab() {
+  local index x y
+  index=$(probe tabs | grep -n "^$1\$" | cut -d: -f1)
+  [ -n "$index" ] || fail "no tab $1: $(probe tabs)"
+  read -r x y <<<"$(probe tab-point $((index - 1)))"
+  xdotool mousemove "$x" "$y" click 1
+}
+
+start_program
+keys ctrl+o
+wait_for 15 dialog_open || fail "no open dialog"
+type_text "$winpath"
+keys Return
+wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^shared.ini'" || fail "no document: $(probe documents)"
+
+# Changed outside while another document is in front; coming back asks, and Yes reloads.
+click_tab Untitled1
+wait_output 10 "Vostra Pellam 0.4 - [Untitled1]" probe title VostraPellam_0_4 || fail "the tab click did not switch"
+printf '[Main]\r\nkey=2\r\n[Added]\r\n' > "$work/shared.ini"
+click_tab shared.ini
+wait_for 10 dialog_open || fail "no question about the changed file"
+keys y
+wait_for 10 dialog_gone || fail "the question stayed"
+wait_output 10 "$(printf '[Main]\nkey=2\n[Added]')" probe editor-text || fail "not reloaded: [$(probe editor-text)]"
+wait_output 10 "$(printf '[Main]\n[Added]')" probe sections || fail "sections after the reload: $(probe sections)"
+
+# Typed here, changed there: the save asks, and No leaves the other program's text.
+xdotool mousemove 500 400 click 1
+keys ctrl+End
+type_text "mine=3"
+printf '[Theirs]\r\n' > "$work/shared.ini"
+keys ctrl+s
+wait_for 10 dialog_open || fail "the save did not ask about the other program's change"
+keys n
+wait_for 10 dialog_gone || fail "the save question stayed"
+[ "$(cat "$work/shared.ini")" = "$(printf '[Theirs]\r\n')" ] || fail "No wrote anyway: $(cat -A "$work/shared.ini")"
+
+# Asked once per change: the next save writes.
+xdotool mousemove 500 400 click 1
+keys ctrl+s
+wait_for 10 grep -q 'mine=3' "$work/shared.ini" || fail "the second save did not write: $(cat -A "$work/shared.ini")"
+
+keys alt+F4
+expect_exit_code 0
+echo "outside journey passed"
