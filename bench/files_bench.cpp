@@ -1,19 +1,34 @@
 // Open and the section refresh on big INF files, against what the platform
-// itself needs for the same work, under Wine. Prints medians in milliseconds,
-// a table per run and one line per text and size to compare runs with.
-//   files_bench [brackets|realistic|both] [MB ...]
-// Without sizes: brackets at 1, 10 and 50 MB, realistic at 1, 10, 50 and 300.
+// itself needs for the same work, under Wine; and Open and Save of Unicode
+// files against the same characters in an ANSI file. Prints medians in
+// milliseconds, a table per run and one line per text and size to compare
+// runs with.
+//   files_bench [brackets|realistic|both|utf16le|utf8|unicode] [MB ...]
+// Without sizes: brackets at 1, 10 and 50 MB, realistic at 1, 10, 50 and 300,
+// the Unicode texts at 10 and 50. Without a text: all of them.
 // `open` is Open's load into its new document: the file, its sections, status
 // line and tabs. `limit` is the same file read, handed to the component and
 // listed in a fresh plain list. `document` is the window Open makes first,
 // whatever the file: the whole Open takes `document` + `open`.
+// The Unicode texts (utf16le with its byte order mark, utf8 without one) are
+// the realistic text with accented [Strings] values; their size is the
+// text's size in UTF-8, which is what the editor holds. `ansi` and `ansisave`
+// are Open's load and the save of the same characters as an ANSI file (code
+// page 1252, a little smaller), timed in turns with the Unicode ones. `exact`
+// says whether a save without edits wrote both files back byte for byte.
+// `decode`, `encode` and `write` take the Unicode open and save apart (see
+// MeasureUnicode); `save/write` is what the save costs beyond writing its bytes.
 #include "benchframe.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +37,7 @@
 #include "files.h"
 #include "inftext.h"
 #include "resource.h"
+#include "saving.h"
 #include "sections.h"
 #include "sectionscan.h"
 
@@ -36,16 +52,177 @@ struct Row {
 
 const char* Build() { return sizeof(void*) == 4 ? "win32" : "win64"; }
 
+struct UnicodeText {
+    const char* name;
+    vp::TextEncoding encoding;
+};
+const UnicodeText kUtf16Le{"utf16le", vp::TextEncoding::kUtf16LeBom};
+const UnicodeText kUtf8{"utf8", vp::TextEncoding::kUtf8};
+
+struct UnicodeRow {
+    const char* text;
+    size_t mb;
+    double fileMb, ansiMb;
+    double open, ansiOpen, save, ansiSave;
+    double decode, encode, write;  // where the time goes: the conversions alone, the save's writes alone
+    std::string loadedAs;  // the document's encoding after the load, as the status line names it
+    bool exact;
+};
+
+// "UTF-16 LE BOM" as one word, for the key=value line.
+std::string Word(const char* name) {
+    std::string word = name;
+    for (char& c : word)
+        if (c == ' ') c = '-';
+    return word;
+}
+
+// Medians of several measurements taken in turns, as vpbench::MedianMsInTurns
+// takes two, so that a slow spell of the disk weighs on all of them alike.
+std::vector<double> MediansInTurns(int runs, const std::vector<std::function<void()>>& bodies) {
+    std::vector<std::vector<double>> ms(bodies.size());
+    for (int i = 0; i < runs; ++i) {
+        for (size_t b = 0; b < bodies.size(); ++b) {
+            const auto t0 = std::chrono::steady_clock::now();
+            bodies[b]();
+            ms[b].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            vpbench::Pump();
+        }
+    }
+    std::vector<double> medians;
+    for (std::vector<double>& m : ms) {
+        std::sort(m.begin(), m.end());
+        medians.push_back(m[m.size() / 2]);
+    }
+    return medians;
+}
+
+// Open's load and the save of one Unicode text at one size, each timed in
+// turns with the same for the ANSI file of the same characters.
+UnicodeRow MeasureUnicode(HWND frame, const UnicodeText& text, size_t mb, const std::string& temp,
+                          const std::function<HWND()>& newWindow, const std::function<void(HWND)>& discard) {
+    const int runs = mb >= 300 ? 3 : 5;
+    const std::string path = temp + "vp-bench-" + text.name + "-" + std::to_string(mb) + ".inf";
+    const std::string ansiPath = temp + "vp-bench-ansi-" + std::to_string(mb) + ".inf";
+    const vpbench::LatinFiles files = vpbench::WriteLatinInfFiles(text.encoding, path, ansiPath,
+                                                                  static_cast<uint64_t>(mb) * 1000 * 1000,
+                                                                  static_cast<unsigned>(mb));
+    UnicodeRow row{text.name, mb, files.unicodeBytes / 1e6, files.ansiBytes / 1e6, 0, 0, 0, 0, 0, 0, 0, std::string(),
+                   false};
+
+    HWND unicode = nullptr, ansi = nullptr;
+    const auto fresh = [&](HWND& document) {
+        if (document != nullptr) discard(document);
+        document = newWindow();
+        vpbench::Pump();
+    };
+    const auto load = [](HWND document, const std::string& file) {
+        vp::OpenedFile opened;
+        vp::OpenForLoading(file, opened);
+        vp::LoadFileIntoDocument(document, file, opened);
+        vp::CloseFile(opened);
+    };
+    const vpbench::TwoMedians opens = vpbench::MedianMsInTurns(
+        runs, [&] { fresh(unicode); }, [&] { load(unicode, path); }, [&] { fresh(ansi); },
+        [&] { load(ansi, ansiPath); });
+    row.open = opens.first;
+    row.ansiOpen = opens.second;
+    row.loadedAs = Word(vp::EncodingName(vp::FormatOf(unicode).encoding));
+    const bool loadedRight = vp::FormatOf(unicode).encoding == text.encoding &&
+                             vp::FormatOf(ansi).encoding == vp::TextEncoding::kAnsi &&
+                             static_cast<uint64_t>(SendMessageA(GetDlgItem(unicode, IDC_EDITOR), SCI_GETLENGTH, 0,
+                                                                0)) == files.utf8Bytes;
+
+    // Where the time goes. `decode`: the load's conversion alone, over the file
+    // in memory, in the load's runs, into a buffer already grown. `encode`: the
+    // save's, the same way, over the editor's text. `write`: the save's way with
+    // the file's own bytes, already converted: what writing them costs, the
+    // floor of a save. What a save takes beyond `encode` + `write` is its own
+    // buffers (fresh memory is dear under Wine) and the disk. A conversion that
+    // fails, or makes another size than the files hold, shows as nan.
+    constexpr size_t kRun = 4 << 20;
+    std::string fileBytes, out;
+    vp::ReadWholeFile(path, fileBytes);
+    vp::TextView asWritten;
+    asWritten.first = fileBytes.data();
+    asWritten.firstLength = fileBytes.size();
+
+    // Save as the File menu's Save does it, without edits: the document's own
+    // encoding, to its own file. The disk's speed drifts more than anything
+    // here, so the saves and `write` take turns. `write` has a file of its own:
+    // replacing a file just replaced costs more than replacing an older one,
+    // and every save here replaces its own file of the turn before.
+    const std::string writePath = path + ".written";
+    vp::WriteWholeFile(writePath, asWritten, vp::TextEncoding::kAnsi);
+    bool saved = true;
+    const auto save = [&](HWND document, const std::string& file) {
+        saved = vp::SaveOperation(frame, document, file) == vp::SaveResult::kSaved && saved;
+    };
+    const std::vector<double> saves = MediansInTurns(
+        runs, {[&] { vp::WriteWholeFile(writePath, asWritten, vp::TextEncoding::kAnsi); },
+               [&] { save(unicode, path); }, [&] { save(ansi, ansiPath); }});
+    DeleteFileA(writePath.c_str());
+    row.write = saves[0];
+    row.save = saves[1];
+    row.ansiSave = saves[2];
+    row.exact = loadedRight && saved && vpbench::HashFile(path) == files.unicodeHash &&
+                vpbench::HashFile(ansiPath) == files.ansiHash;
+
+    bool converted = true;
+    row.decode = vpbench::MedianMs(runs, [&] {
+        vp::TextDecoder decoder(vp::GuessEncoding(fileBytes.data(), std::min(fileBytes.size(), vp::kEncodingSniffBytes),
+                                                  static_cast<int64_t>(fileBytes.size())));
+        uint64_t made = 0;
+        for (size_t at = 0; at < fileBytes.size(); at += kRun) {
+            out.clear();
+            converted = decoder.Feed(fileBytes.data() + at, std::min(kRun, fileBytes.size() - at), out) && converted;
+            made += out.size();
+        }
+        converted = decoder.Finish() && made == files.utf8Bytes && converted;
+    });
+    if (!converted) row.decode = std::nan("");
+    const vp::TextView editorText = vp::EditorText(GetDlgItem(unicode, IDC_EDITOR));
+    converted = true;
+    row.encode = vpbench::MedianMs(runs, [&] {
+        vp::TextEncoder encoder(text.encoding);
+        uint64_t made = 0;
+        const auto feed = [&](const char* run, size_t length) {
+            for (size_t at = 0; at < length; at += kRun) {
+                out.clear();
+                converted = encoder.Feed(run + at, std::min(kRun, length - at), out) && converted;
+                made += out.size();
+            }
+        };
+        feed(editorText.first, editorText.firstLength);
+        feed(editorText.second, editorText.secondLength);
+        out.clear();
+        converted = encoder.Finish(out) && made + out.size() == files.unicodeBytes && converted;
+    });
+    if (!converted) row.encode = std::nan("");
+
+    discard(unicode);
+    discard(ansi);
+    DeleteFileA(path.c_str());
+    DeleteFileA(ansiPath.c_str());
+    return row;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     HWND frame = vpbench::OpenFrame();
     if (frame == nullptr) return 1;
     std::vector<vpbench::InfText> kinds = {vpbench::InfText::kBrackets, vpbench::InfText::kRealistic};
-    int first = 1;
-    if (argc > 1 && std::strcmp(argv[1], "brackets") == 0) kinds = {vpbench::InfText::kBrackets}, first = 2;
-    else if (argc > 1 && std::strcmp(argv[1], "realistic") == 0) kinds = {vpbench::InfText::kRealistic}, first = 2;
-    else if (argc > 1 && std::strcmp(argv[1], "both") == 0) first = 2;
+    std::vector<UnicodeText> unicodeTexts = {kUtf16Le, kUtf8};
+    const std::string chosen = argc > 1 ? argv[1] : "";
+    int first = 2;
+    if (chosen == "brackets") kinds = {vpbench::InfText::kBrackets}, unicodeTexts = {};
+    else if (chosen == "realistic") kinds = {vpbench::InfText::kRealistic}, unicodeTexts = {};
+    else if (chosen == "both") unicodeTexts = {};
+    else if (chosen == "utf16le") kinds = {}, unicodeTexts = {kUtf16Le};
+    else if (chosen == "utf8") kinds = {}, unicodeTexts = {kUtf8};
+    else if (chosen == "unicode") kinds = {};
+    else first = 1;
     std::vector<size_t> sizes;
     for (int i = first; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
     // Brackets at 300 MB are 7.8 million entries, and Wine's list fill grows with
@@ -71,8 +248,9 @@ int main(int argc, char** argv) {
         SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
         return vp::g_hwndCurrentDocument;
     };
-    std::printf("%-9s %6s %9s %9s %9s %10s %9s %10s %10s %9s %9s %9s\n", "text", "size", "entries", "open", "limit",
-                "open/limit", "listfill", "enter@end", "enter@mid", "key@end", "key@mid", "document");
+    if (!kinds.empty())
+        std::printf("%-9s %6s %9s %9s %9s %10s %9s %10s %10s %9s %9s %9s\n", "text", "size", "entries", "open", "limit",
+                    "open/limit", "listfill", "enter@end", "enter@mid", "key@end", "key@mid", "document");
     for (vpbench::InfText kind : kinds) {
         if (!chosenSizes)
             sizes = kind == vpbench::InfText::kBrackets ? std::vector<size_t>{1, 10, 50}
@@ -189,11 +367,34 @@ int main(int argc, char** argv) {
             rows.push_back(row);
         }
     }
+    std::vector<UnicodeRow> unicodeRows;
+    if (!unicodeTexts.empty())
+        std::printf("%-9s %6s %7s %7s %8s %8s %9s %8s %8s %9s %7s %7s %7s %10s %-14s %5s\n", "text", "size",
+                    "file MB", "ansi MB", "open", "ansi", "open/ansi", "save", "ansisave", "save/ansi", "decode",
+                    "encode", "write", "save/write", "loaded as", "exact");
+    for (const UnicodeText& text : unicodeTexts) {
+        for (size_t mb : chosenSizes ? sizes : std::vector<size_t>{10, 50}) {
+            const UnicodeRow r = MeasureUnicode(frame, text, mb, temp, newWindow, discard);
+            std::printf("%-9s %3zu MB %7.1f %7.1f %8.1f %8.1f %9.2f %8.1f %8.1f %9.2f %7.1f %7.1f %7.1f %10.2f "
+                        "%-14s %5s\n",
+                        r.text, r.mb, r.fileMb, r.ansiMb, r.open, r.ansiOpen, r.open / r.ansiOpen, r.save, r.ansiSave,
+                        r.save / r.ansiSave, r.decode, r.encode, r.write, r.save / r.write, r.loadedAs.c_str(),
+                        r.exact ? "yes" : "no");
+            std::fflush(stdout);
+            unicodeRows.push_back(r);
+        }
+    }
     for (const Row& r : rows)
         std::printf("text=%s size=%zuMB entries=%zu open=%.1f limit=%.1f open/limit=%.2f listfill=%.1f "
                     "enter@end=%.2f enter@mid=%.2f key@end=%.2f key@mid=%.2f document=%.1f build=%s\n",
                     r.text, r.mb, r.entries, r.open, r.limit, r.open / r.limit, r.listfill, r.enterEnd, r.enterMid,
                     r.keyEnd, r.keyMid, r.document, Build());
+    for (const UnicodeRow& r : unicodeRows)
+        std::printf("text=%s size=%zuMB open=%.1f ansi=%.1f open/ansi=%.2f save=%.1f ansisave=%.1f save/ansi=%.2f "
+                    "decode=%.1f encode=%.1f write=%.1f save/write=%.2f loaded=%s exact=%s build=%s\n",
+                    r.text, r.mb, r.open, r.ansiOpen, r.open / r.ansiOpen, r.save, r.ansiSave, r.save / r.ansiSave,
+                    r.decode, r.encode, r.write, r.save / r.write, r.loadedAs.c_str(), r.exact ? "yes" : "no",
+                    Build());
     DestroyWindow(plain);
     DestroyWindow(frame);
     return 0;

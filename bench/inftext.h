@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "encoding.h"
+
 namespace vpbench {
 
 // "brackets": an INF-like text with a "[n]" in every value line, about 26,000
@@ -36,6 +38,67 @@ inline void AppendInfLine(InfText kind, std::mt19937& rng, long line, std::strin
         out += "Key" + std::to_string(rng() % 1000) + "=%DriverDir%\\" + std::string(10 + rng() % 30, 'f') +
                ".sys,0x" + std::to_string(rng() % 100000000) + ",\"Description of the device " +
                std::to_string(rng() % 1000) + "\"\r\n";
+    }
+}
+
+// Values a translated INF file holds in its [Strings]: Latin-1 letters only,
+// which the Western ANSI code page holds as the same bytes, so that one text
+// can be written as ANSI, as UTF-8 and as UTF-16, character for character the
+// same. Split where a hex digit follows an escape.
+inline const char* LatinValue(unsigned which) {
+    static const char* const kValues[] = {
+        "P\xE9riph\xE9rique de stockage",   "Contr\xF4leur r\xE9seau",        "Gr\xF6\xDF" "e des Ger\xE4ts",
+        "Schnittstelle f\xFCr Ger\xE4te",   "Adaptador de v\xED" "deo",       "Se\xF1" "al de reloj",
+        "Lecteur \xE0 haute densit\xE9",    "Unit\xE0 di archiviazione",      "\xC5ngstr\xF6m m\xE5ler",
+        "S\xF8kemotor for \xD8resund",      "Impressora t\xE9rmica",          "Fran\xE7" "ais (Canada)",
+    };
+    return kValues[which % (sizeof kValues / sizeof kValues[0])];
+}
+
+// The realistic text with every tenth section a [Strings] section of accented
+// values, in Latin-1 (which is also its ANSI form here, the code page being
+// 1252): about one line in twenty holds a few letters beyond ASCII.
+inline void AppendLatinInfLine(std::mt19937& rng, long line, std::string& out) {
+    const long section = line / 20, inSection = line % 20;
+    if (section % 10 != 5) {
+        AppendInfLine(InfText::kRealistic, rng, line, out);
+    } else if (inSection == 0) {
+        out += "[Strings.Section" + std::to_string(section) + "]\r\n";
+    } else if (inSection == 1 || rng() % 9 == 0) {
+        out += "; " + std::string(20 + rng() % 40, 'c') + " note " + std::to_string(rng() % 100000) + "\r\n";
+    } else {
+        out += "Str" + std::to_string(rng() % 1000) + "=\"" + LatinValue(rng()) + " " + std::to_string(rng() % 1000) +
+               "\"\r\n";
+    }
+}
+
+// Latin-1 text in a Unicode encoding (kUtf8, kUtf8Bom or a UTF-16 one),
+// without its byte order mark. Written here, not by the program's own
+// encoder, so that a save is checked against bytes it did not make.
+inline void AppendLatinAs(vp::TextEncoding encoding, const std::string& latin, std::string& out) {
+    const bool utf16 = encoding == vp::TextEncoding::kUtf16LeBom || encoding == vp::TextEncoding::kUtf16Le ||
+                       encoding == vp::TextEncoding::kUtf16BeBom || encoding == vp::TextEncoding::kUtf16Be;
+    const bool big = encoding == vp::TextEncoding::kUtf16BeBom || encoding == vp::TextEncoding::kUtf16Be;
+    for (const char ch : latin) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (utf16) {
+            out += big ? '\0' : static_cast<char>(c);
+            out += big ? static_cast<char>(c) : '\0';
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+inline std::string LatinByteOrderMark(vp::TextEncoding encoding) {
+    switch (encoding) {
+    case vp::TextEncoding::kUtf8Bom: return "\xEF\xBB\xBF";
+    case vp::TextEncoding::kUtf16LeBom: return std::string("\xFF\xFE", 2);
+    case vp::TextEncoding::kUtf16BeBom: return std::string("\xFE\xFF", 2);
+    default: return std::string();
     }
 }
 
@@ -73,6 +136,53 @@ inline uint64_t WriteInfFile(InfText kind, const std::string& path, uint64_t byt
     }
     CloseHandle(h);
     return hash;
+}
+
+// What WriteLatinInfFiles wrote: sizes and hashes of both files, and the
+// text's size as UTF-8, which is what the editor holds of the Unicode file.
+struct LatinFiles {
+    uint64_t ansiBytes = 0, ansiHash = kFnvStart;
+    uint64_t unicodeBytes = 0, unicodeHash = kFnvStart;
+    uint64_t utf8Bytes = 0;
+};
+
+// Writes the Latin text until its UTF-8 form holds `utf8Bytes`: in `encoding`
+// (byte order mark first) to `unicodePath`, and the same characters as ANSI to
+// `ansiPath` unless that is empty. A megabyte at a time, as WriteInfFile.
+inline LatinFiles WriteLatinInfFiles(vp::TextEncoding encoding, const std::string& unicodePath,
+                                     const std::string& ansiPath, uint64_t utf8Bytes, unsigned seed) {
+    std::mt19937 rng(seed);
+    LatinFiles files;
+    HANDLE unicode = CreateFileA(unicodePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE ansi = INVALID_HANDLE_VALUE;
+    if (!ansiPath.empty())
+        ansi = CreateFileA(ansiPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const auto put = [](HANDLE h, const std::string& bytes, uint64_t& size, uint64_t& hash) {
+        DWORD written = 0;
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        hash = Fnv1a(hash, bytes.data(), bytes.size());
+        size += bytes.size();
+    };
+    std::string latin, encoded = LatinByteOrderMark(encoding);
+    uint64_t chunkUtf8 = 0;
+    for (long line = 0; files.utf8Bytes < utf8Bytes; ++line) {
+        const size_t from = latin.size();
+        AppendLatinInfLine(rng, line, latin);
+        for (size_t i = from; i < latin.size(); ++i)
+            chunkUtf8 += static_cast<unsigned char>(latin[i]) < 0x80 ? 1 : 2;
+        if (latin.size() >= (1u << 20) || files.utf8Bytes + chunkUtf8 >= utf8Bytes) {
+            AppendLatinAs(encoding, latin, encoded);
+            put(unicode, encoded, files.unicodeBytes, files.unicodeHash);
+            if (ansi != INVALID_HANDLE_VALUE) put(ansi, latin, files.ansiBytes, files.ansiHash);
+            files.utf8Bytes += chunkUtf8;
+            chunkUtf8 = 0;
+            latin.clear();
+            encoded.clear();
+        }
+    }
+    CloseHandle(unicode);
+    if (ansi != INVALID_HANDLE_VALUE) CloseHandle(ansi);
+    return files;
 }
 
 inline uint64_t HashFile(const std::string& path) {

@@ -1,7 +1,12 @@
 // Peak private memory and time to open a big realistic INF file, refresh its
 // sections after an Enter and save it, in one process per size (the peak is
 // the process's own). Prints the figures and whether the save was byte-exact.
-//   open_memory_bench MB
+//   open_memory_bench MB [utf16le|utf8]
+// Without an encoding the file is the ANSI realistic text of MB megabytes.
+// With one it is that text with accented [Strings] values, MB megabytes as
+// UTF-8 (what the editor holds), written as UTF-16 LE with its byte order
+// mark (twice the bytes on disk) or as UTF-8; the target is then 2.5 times
+// the UTF-8 size + 64 MB, as the editor holds the text in UTF-8.
 #include "benchframe.h"
 
 #include <psapi.h>
@@ -9,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Scintilla.h"
@@ -39,11 +45,28 @@ double MsSince(std::chrono::steady_clock::time_point t0) {
 
 int main(int argc, char** argv) {
     const unsigned long mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 300;
+    const char* encodingName = argc > 2 ? argv[2] : "ansi";
+    vp::TextEncoding encoding = vp::TextEncoding::kAnsi;
+    if (std::strcmp(encodingName, "utf16le") == 0) encoding = vp::TextEncoding::kUtf16LeBom;
+    else if (std::strcmp(encodingName, "utf8") == 0) encoding = vp::TextEncoding::kUtf8;
+    else if (std::strcmp(encodingName, "ansi") != 0) {
+        std::fprintf(stderr, "open_memory_bench MB [utf16le|utf8]\n");
+        return 2;
+    }
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    const std::string path = std::string(temp) + "vp-memory-" + std::to_string(mb) + ".inf";
+    const std::string suffix = argc > 2 ? std::string("-") + encodingName : std::string();
+    const std::string path = std::string(temp) + "vp-memory-" + std::to_string(mb) + suffix + ".inf";
     const uint64_t bytes = static_cast<uint64_t>(mb) * 1000 * 1000;
-    const uint64_t written = vpbench::WriteInfFile(vpbench::InfText::kRealistic, path, bytes, 7);
+    uint64_t written = 0, fileBytes = bytes, textBytes = bytes;
+    if (encoding == vp::TextEncoding::kAnsi) {
+        written = vpbench::WriteInfFile(vpbench::InfText::kRealistic, path, bytes, 7);
+    } else {
+        const vpbench::LatinFiles files = vpbench::WriteLatinInfFiles(encoding, path, std::string(), bytes, 7);
+        written = files.unicodeHash;
+        fileBytes = files.unicodeBytes;
+        textBytes = files.utf8Bytes;
+    }
 
     HWND frame = vpbench::OpenFrame();
     if (frame == nullptr) return 1;
@@ -57,9 +80,10 @@ int main(int argc, char** argv) {
     HWND document = vp::g_hwndCurrentDocument;
     HWND editor = GetDlgItem(document, IDC_EDITOR);
     double enterMs = 0, saveMs = 0;
-    bool exact = false;
+    bool exact = false, loadedRight = false;
     if (opened) {
         const LRESULT length = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
+        loadedRight = vp::FormatOf(document).encoding == encoding && static_cast<uint64_t>(length) == textBytes;
         SendMessageA(editor, SCI_GOTOPOS, static_cast<WPARAM>(length / 2), 0);
         t0 = std::chrono::steady_clock::now();
         SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);  // the editor notifies its document: the refresh
@@ -71,12 +95,21 @@ int main(int argc, char** argv) {
         exact = vpbench::HashFile(path) == written;
     }
     const Memory end = ReadMemory();
-    const double limit = 2.5 * static_cast<double>(bytes) / 1048576.0 + 64;
-    std::printf("open-memory size=%luMB opened=%s open=%.0fms enter=%.1fms save=%.0fms saved-exact=%s "
-                "private-before=%.0fMB private-after-open=%.0fMB private-end=%.0fMB peak=%.0fMB "
-                "target=%.0fMB build=%s\n",
-                mb, opened ? "yes" : "no", openMs, enterMs, saveMs, exact ? "yes" : "no", before.privateMb,
-                afterOpen.privateMb, end.privateMb, end.peakMb, limit, sizeof(void*) == 4 ? "win32" : "win64");
+    // The editor holds the text in UTF-8 whatever the file's encoding: the target follows that size.
+    const double limit = 2.5 * static_cast<double>(textBytes) / 1048576.0 + 64;
+    if (encoding == vp::TextEncoding::kAnsi)
+        std::printf("open-memory size=%luMB opened=%s open=%.0fms enter=%.1fms save=%.0fms saved-exact=%s "
+                    "private-before=%.0fMB private-after-open=%.0fMB private-end=%.0fMB peak=%.0fMB "
+                    "target=%.0fMB build=%s\n",
+                    mb, opened ? "yes" : "no", openMs, enterMs, saveMs, exact ? "yes" : "no", before.privateMb,
+                    afterOpen.privateMb, end.privateMb, end.peakMb, limit, sizeof(void*) == 4 ? "win32" : "win64");
+    else
+        std::printf("open-memory size=%luMB encoding=%s file=%.0fMB opened=%s loaded-unicode=%s open=%.0fms "
+                    "enter=%.1fms save=%.0fms exact=%s private-before=%.0fMB private-after-open=%.0fMB "
+                    "private-end=%.0fMB peak=%.0fMB target=%.0fMB peak/target=%.2f build=%s\n",
+                    mb, encodingName, fileBytes / 1e6, opened ? "yes" : "no", loadedRight ? "yes" : "no", openMs,
+                    enterMs, saveMs, exact ? "yes" : "no", before.privateMb, afterOpen.privateMb, end.privateMb,
+                    end.peakMb, limit, end.peakMb / limit, sizeof(void*) == 4 ? "win32" : "win64");
     std::fflush(stdout);
     DestroyWindow(frame);
     DeleteFileA(path.c_str());

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The benchmarks: evaluator speed natively; Replace All, file open and section
-# refresh, and the memory an open takes, under Wine. Arguments go to
-# files_bench (a text and sizes; both texts at 1, 10, 50 and 300 MB without).
+# refresh, Unicode open and save against ANSI, and the memory an open takes,
+# under Wine. Arguments go to files_bench (a text and sizes; every text at its
+# default sizes without). The Unicode rows run in a process of their own, so
+# that the heap the big ANSI runs leave behind weighs on neither.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -18,7 +20,12 @@ source scripts/wine-session.sh
 trap 'vp_stop_wine; vp_stop_display' EXIT
 cd "build/$VP_WIN_PRESET"
 wine replace_bench.exe
-wine files_bench.exe "$@"
+case "${1:-}" in
+  utf16le|utf8|unicode) wine files_bench.exe "$@" ;;
+  brackets|realistic|both) wine files_bench.exe "$@"; wine files_bench.exe unicode ;;
+  *) wine files_bench.exe both "$@"; wine files_bench.exe unicode "$@" ;;
+esac
 # Each size in a process of its own: the peak is the process's.
 wine open_memory_bench.exe 300
 wine open_memory_bench.exe 1000
+wine open_memory_bench.exe 300 utf16le
