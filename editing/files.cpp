@@ -108,11 +108,15 @@ bool WriteText(HANDLE h, const TextView& text, TextEncoding encoding, ContentHas
         ok = write(mark.data(), mark.size()) && write(text.first, text.firstLength) &&
              write(text.second, text.secondLength);
     } else {
+        // Small runs into one buffer made once: fresh memory costs more to
+        // touch than the conversion does, and a run this size stays in cache.
+        constexpr size_t kEncodeRun = 256 << 10;
         TextEncoder encoder(encoding);
         std::string bytes;
+        bytes.reserve(2 * kEncodeRun + 8);
         const auto put = [&](const char* run, size_t length) {
             while (length > 0) {
-                const size_t part = length < kLoadChunk ? length : kLoadChunk;
+                const size_t part = length < kEncodeRun ? length : kEncodeRun;
                 bytes.clear();
                 if (!encoder.Feed(run, part, bytes) || !write(bytes.data(), bytes.size())) return false;
                 run += part;
