@@ -20,6 +20,9 @@ target_include_directories(SciLexer PRIVATE "${SCI}/include" "${SCI}/src" "${SCI
   "${LEX}/include" "${LEX}/lexlib")
 target_compile_definitions(SciLexer PRIVATE NDEBUG)
 target_compile_options(SciLexer PRIVATE -O2 -w)
+# Files dropped on an editor go to its window's frame, as they do everywhere else in it.
+set_source_files_properties("${SCI}/win32/ScintillaWin.cxx" PROPERTIES
+  COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/shell/scilexer/dropfiles.h")
 target_link_options(SciLexer PRIVATE -s -mwindows)
 target_link_libraries(SciLexer PRIVATE gdi32 user32 imm32 ole32 uuid oleaut32 msimg32)
 

@@ -57,10 +57,62 @@ void StyleEditor(HWND editor) {
     Sci(editor, SCI_STYLESETBOLD, STYLE_LINENUMBER, 1);
     Sci(editor, SCI_SETSELFORE, 1, 0xFFFFFF);
     Sci(editor, SCI_SETSELBACK, 1, 0xC8640A);
+    Sci(editor, SCI_SETCARETFORE, 0);
     Sci(editor, SCI_COLOURISE, 0, -1);
 }
 
+// The console keeps the component's own look.
+void StyleConsole(HWND console) {
+    Sci(console, SCI_STYLERESETDEFAULT);
+    Sci(console, SCI_STYLECLEARALL);
+    Sci(console, SCI_SETSELFORE, 0, 0);
+    Sci(console, SCI_SETSELBACK, 1, 0xC0C0C0);
+    Sci(console, SCI_SETCARETFORE, 0);
+}
+
+// With high contrast on, the text takes the system's colours, as every
+// control does, instead of the theme's; the fonts stay.
+void StyleForHighContrast(HWND sci, const std::string& font) {
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    Sci(sci, SCI_STYLESETFORE, STYLE_DEFAULT, text);
+    Sci(sci, SCI_STYLESETBACK, STYLE_DEFAULT, GetSysColor(COLOR_WINDOW));
+    if (!font.empty()) {
+        Sci(sci, SCI_STYLESETSIZE, STYLE_DEFAULT, kFontPoints);
+        SetFont(sci, STYLE_DEFAULT, font);
+    }
+    Sci(sci, SCI_STYLECLEARALL);
+    Sci(sci, SCI_STYLESETFORE, STYLE_LINENUMBER, GetSysColor(COLOR_BTNTEXT));
+    Sci(sci, SCI_STYLESETBACK, STYLE_LINENUMBER, GetSysColor(COLOR_BTNFACE));
+    Sci(sci, SCI_SETSELFORE, 1, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    Sci(sci, SCI_SETSELBACK, 1, GetSysColor(COLOR_HIGHLIGHT));
+    Sci(sci, SCI_SETCARETFORE, text);
+    Sci(sci, SCI_COLOURISE, 0, -1);
+}
+
 }  // namespace
+
+bool SystemHighContrast() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != 0 &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+HighContrastQuery g_highContrastQuery = SystemHighContrast;
+
+bool HighContrastOn() { return g_highContrastQuery(); }
+
+void StylePanes(HWND document) {
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    HWND console = GetDlgItem(document, IDC_CONSOLE);
+    if (HighContrastOn()) {
+        StyleForHighContrast(editor, g_theme.blocks[0].font);
+        StyleForHighContrast(console, std::string());
+    } else {
+        StyleEditor(editor);
+        StyleConsole(console);
+    }
+}
 
 const ThemeRecord& CurrentTheme() { return g_theme; }
 
@@ -94,7 +146,8 @@ void CreatePanes(HWND document) {
     // A Unicode list: a Unicode document's section names show as written.
     g_hwndSections = CreateWindowExW(WS_EX_CLIENTEDGE, L"ListBox", L"",
                                      WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP |
-                                         LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | LBS_NOTIFY,
+                                         LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | LBS_NOTIFY |
+                                         LBS_WANTKEYBOARDINPUT,
                                      350, 0, 250, 500, document,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SECTIONS)),
                                      GetModuleHandleA(nullptr), nullptr);
@@ -105,7 +158,7 @@ void CreatePanes(HWND document) {
     Sci(g_hwndEditor, SCI_SETMARGINWIDTHN, 1, ScalePixels(64));
     Sci(g_hwndConsole, SCI_SETMARGINWIDTHN, 1, 0);
     LoadTheme();
-    StyleEditor(g_hwndEditor);
+    StylePanes(document);
 }
 
 }  // namespace vp

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <optional>
 
 #include "Scintilla.h"
 #include "console.h"
@@ -59,6 +60,10 @@ void DocOnSize(HWND hwnd, LPARAM lParam) {
     MoveWindow(g_hwndEditor, 0, ScalePixels(25), w - ScalePixels(250), h - ScalePixels(126), TRUE);
     MoveWindow(g_hwndConsole, 0, h - ScalePixels(100), w, ScalePixels(100) - (status.bottom - status.top), TRUE);
     MoveWindow(g_hwndSections, w - ScalePixels(250), ScalePixels(25), ScalePixels(250), h - ScalePixels(126), TRUE);
+    // A control moved away from where it was first drawn keeps pieces of that
+    // first picture (its old frame, a scroll bar of its first size) unless
+    // everything of it, its frame included, is drawn again.
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void ActivateTab() {
@@ -164,15 +169,28 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (HIWORD(wParam) == LBN_DBLCLK) RunGuarded(JumpToSection);
         break;
+    case WM_VKEYTOITEM:
+        // Enter in the section list jumps as a double-click does; the focus stays in the list.
+        if (LOWORD(wParam) == VK_RETURN) {
+            RunGuarded(JumpToSection);
+            return -2;
+        }
+        return -1;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_MINIMIZE:
         case SC_RESTORE:
             return 0;
-        case SC_CLOSE:
+        case SC_CLOSE: {
+            // Held like Open: the next document's activation and the tabs' move
+            // are drawn once. Not while the close question is up: the frame
+            // behind it must go on painting.
+            std::optional<FrameRedrawHold> hold;
+            if (!HasUnsavedChanges(hwnd)) hold.emplace();
             SendMessageA(hwnd, WM_CLOSE, 0, 0);
             RefreshTabs();
             return 0;
+        }
         default:
             break;
         }

@@ -204,6 +204,64 @@ bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& fi
 
 namespace {
 
+// F6 and Shift+F6: the focus goes round the current document's editor, section
+// list and console; from anywhere else it goes to the editor.
+void MoveToPane(int step) {
+    HWND document = g_hwndCurrentDocument;
+    if (document == nullptr) return;
+    const int order[] = {IDC_EDITOR, IDC_SECTIONS, IDC_CONSOLE};
+    HWND focus = GetFocus();
+    for (int i = 0; i < 3; ++i) {
+        if (GetDlgItem(document, order[i]) == focus) {
+            SetFocus(GetDlgItem(document, order[(i + step + 3) % 3]));
+            return;
+        }
+    }
+    SetFocus(GetDlgItem(document, IDC_EDITOR));
+}
+
+// Dropped files open as Open opens them, each in a document of its own and in
+// the order dropped; a folder is no file to open and says so as Open does.
+void OpenDroppedFiles(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(static_cast<size_t>(length) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, &path[0], length + 1));
+        paths.push_back(Utf8FromWide(path));
+    }
+    DragFinish(drop);
+    for (const std::string& path : paths) {
+        const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            LookUpCurrentControls();
+            ConsoleMessage(g_hwndConsole, kCantReadMessage);
+            continue;
+        }
+        OpenFileInNewDocument(path);
+    }
+}
+
+// A program run as administrator does not get messages from lower ones unless
+// it lets them through; a drop from the file manager is one. The call exists
+// from Windows 7 on.
+void RestyleDocuments() {
+    ListDocuments();
+    for (HWND document : g_documents) StylePanes(document);
+}
+
+void AcceptDropsFromLowerPrivileges(HWND frame) {
+    using FilterFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+    const auto filter = reinterpret_cast<FilterFunction>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "ChangeWindowMessageFilterEx")));
+    if (filter == nullptr) return;
+    constexpr DWORD kAllow = 1;            // MSGFLT_ALLOW
+    constexpr UINT kCopyGlobalData = 0x0049;  // WM_COPYGLOBALDATA, which carries the dropped names
+    for (UINT message : {static_cast<UINT>(WM_DROPFILES), static_cast<UINT>(WM_COPYDATA), kCopyGlobalData})
+        filter(frame, message, kAllow, nullptr);
+}
+
 void Explore(const std::string& folder) {
     ShellExecuteW(g_hwndFrame, L"Explore", WideFromUtf8(folder).c_str(), L"", L"", SW_SHOWNORMAL);
 }
@@ -224,6 +282,8 @@ void FrameOnCommand(int id) {
     case IDM_EDIT_FIND: RunFindDialog(); break;
     case IDM_EDIT_FINDNEXT: FindNext(); break;
     case IDM_EDIT_REFRESHSECTIONS: RefreshSectionIndex(); break;
+    case IDM_EDIT_NEXTPANE: MoveToPane(1); break;
+    case IDM_EDIT_PREVIOUSPANE: MoveToPane(-1); break;
     case IDM_TOOLS_EXPLOREFILE: Explore(FolderOfPath(g_fileName)); break;
     case IDM_TOOLS_EXPLOREAPP: Explore(ProgramFolder()); break;
     case IDM_HELP_ABOUT: OpenHomePage(); break;
@@ -249,6 +309,8 @@ LRESULT FrameOnCreate(HWND hwnd) {
                     100, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MDICLIENT)), g_instance, &ccs);
     SetMenu(hwnd, menu);
     DrawMenuBar(hwnd);
+    DragAcceptFiles(hwnd, TRUE);
+    AcceptDropsFromLowerPrivileges(hwnd);
     SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
     return 0;
 }
@@ -303,6 +365,14 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case kLookAtFilesMessage:
         RunGuarded([&] { LookAtDocumentFiles(wParam != 0); });
         return 0;
+    case WM_DROPFILES:
+        RunGuarded([&] { OpenDroppedFiles(reinterpret_cast<HDROP>(wParam)); });
+        return 0;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        // High contrast turned on or off: the editors follow it.
+        RunGuarded([] { RestyleDocuments(); });
+        break;
     case WM_INITMENUPOPUP:
         CheckCurrentEncoding(reinterpret_cast<HMENU>(wParam));
         break;

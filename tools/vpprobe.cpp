@@ -19,6 +19,8 @@
 //   vpprobe control-point ID  print the screen point in the middle of the current document's control ID
 //   vpprobe rect CLASS        print that window's visible part on the screen: left top width height
 //   vpprobe status N          print part N of the current document's status bar
+//   vpprobe redraw            repaint the whole frame, every child and frame included, and wait for it
+//   vpprobe drag X Y FILE...  drag the files (Windows paths) from another program and drop them at the screen point
 // Texts are printed in UTF-8. Windows are found by class: a maximized document
 // adds its name to the frame's title.
 #include <windows.h>
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "Scintilla.h"
+#include "filedrag.h"
 #include "resource.h"
 
 namespace {
@@ -360,6 +363,24 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "rect") == 0) return PrintVisibleRect(argv[2]);
     if (argc >= 2 && std::strcmp(argv[1], "focus") == 0) return PrintFocus();
     if (argc >= 3 && std::strcmp(argv[1], "status") == 0) return PrintStatusPart(std::atoi(argv[2]));
+    if (argc >= 5 && std::strcmp(argv[1], "drag") == 0) {
+        std::vector<std::wstring> files;
+        for (int i = 4; i < argc; ++i) {
+            wchar_t wide[1024] = {};
+            MultiByteToWideChar(CP_UTF8, 0, argv[i], -1, wide, 1023);
+            files.push_back(wide);
+        }
+        SetCursorPos(std::atoi(argv[2]), std::atoi(argv[3]));
+        const DWORD effect = vptest::DragFiles(files);
+        std::puts(effect == DROPEFFECT_NONE ? "refused" : "dropped");
+        return effect == DROPEFFECT_NONE ? 1 : 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "redraw") == 0) {
+        HWND frame = FindTopLevel(kFrameClass);
+        if (frame == nullptr) return 1;
+        RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        return Wait(kFrameClass, 5000);
+    }
     if (argc >= 2 && std::strcmp(argv[1], "selection") == 0) {
         HWND document = CurrentDocument();
         HWND editor = document != nullptr ? GetDlgItem(document, IDC_EDITOR) : nullptr;
@@ -371,6 +392,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS | maximized CLASS | documents |\n"
                          "  editor-text | console-text | selection | focus | sections | sections-data |\n"
                          "  section-point N | tabs | tab-point N | dialog-point ID | dialog-text ID |\n"
-                         "  control-point ID | rect CLASS | status N | hold FILE MARKER | dialog-handle\n");
+                         "  control-point ID | rect CLASS | status N | redraw | drag X Y FILE... | hold FILE MARKER |\n"
+                         "  dialog-handle\n");
     return 2;
 }

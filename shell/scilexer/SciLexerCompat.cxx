@@ -8,6 +8,10 @@
 #endif
 #include <windows.h>
 
+#include <ole2.h>
+
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +91,96 @@ bool RegisterWrappedClass(HINSTANCE instance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The component's drop target, with files taken out: an editor covers most of
+// a document window, and files dropped there must open as they do when
+// dropped anywhere else. They go to the top-level window as the shell's own
+// WM_DROPFILES; text goes to the component as before.
+class FileDropTarget : public IDropTarget {
+public:
+    FileDropTarget(IDropTarget *inner, HWND hwnd) : inner_(inner), hwnd_(hwnd) { inner_->AddRef(); }
+    virtual ~FileDropTarget() { inner_->Release(); }
+
+    STDMETHODIMP QueryInterface(REFIID riid, void **object) override {
+        if (riid == IID_IUnknown || riid == IID_IDropTarget) {
+            *object = static_cast<IDropTarget *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+    STDMETHODIMP_(ULONG) Release() override {
+        const LONG left = InterlockedDecrement(&references_);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    STDMETHODIMP DragEnter(IDataObject *data, DWORD keys, POINTL at, DWORD *effect) override {
+        FORMATETC format = HdropFormat();
+        files_ = data != nullptr && data->QueryGetData(&format) == S_OK;
+        if (!files_) return inner_->DragEnter(data, keys, at, effect);
+        *effect &= DROPEFFECT_COPY;
+        return S_OK;
+    }
+    STDMETHODIMP DragOver(DWORD keys, POINTL at, DWORD *effect) override {
+        if (!files_) return inner_->DragOver(keys, at, effect);
+        *effect &= DROPEFFECT_COPY;
+        return S_OK;
+    }
+    STDMETHODIMP DragLeave() override {
+        if (!files_) return inner_->DragLeave();
+        files_ = false;
+        return S_OK;
+    }
+    STDMETHODIMP Drop(IDataObject *data, DWORD keys, POINTL at, DWORD *effect) override {
+        if (!files_) return inner_->Drop(data, keys, at, effect);
+        files_ = false;
+        *effect = DROPEFFECT_NONE;
+        STGMEDIUM medium{};
+        FORMATETC format = HdropFormat();
+        if (data == nullptr || data->GetData(&format, &medium) != S_OK) return S_OK;
+        // The receiver of WM_DROPFILES frees the block it gets: it gets a copy.
+        const SIZE_T size = GlobalSize(medium.hGlobal);
+        HGLOBAL copy = size != 0 ? GlobalAlloc(GHND, size) : nullptr;
+        const void *from = GlobalLock(medium.hGlobal);
+        void *to = copy != nullptr ? GlobalLock(copy) : nullptr;
+        if (from != nullptr && to != nullptr) std::memcpy(to, from, size);
+        if (to != nullptr) GlobalUnlock(copy);
+        if (from != nullptr) GlobalUnlock(medium.hGlobal);
+        ReleaseStgMedium(&medium);
+        if (copy == nullptr) return S_OK;
+        if (from == nullptr) {
+            GlobalFree(copy);
+            return S_OK;
+        }
+        *effect = DROPEFFECT_COPY;
+        SendMessageW(GetAncestor(hwnd_, GA_ROOT), WM_DROPFILES, reinterpret_cast<WPARAM>(copy), 0);
+        return S_OK;
+    }
+
+private:
+    static FORMATETC HdropFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+
+    LONG references_ = 1;
+    IDropTarget *inner_;
+    HWND hwnd_;
+    bool files_ = false;
+};
+
+}  // namespace
+
+HRESULT VpRegisterDragDrop(HWND hwnd, IDropTarget *target) {
+    if (target == nullptr) return ::RegisterDragDrop(hwnd, target);
+    FileDropTarget *wrapper = new (std::nothrow) FileDropTarget(target, hwnd);
+    if (wrapper == nullptr) return ::RegisterDragDrop(hwnd, target);
+    const HRESULT result = ::RegisterDragDrop(hwnd, wrapper);
+    wrapper->Release();  // the registration holds its own reference
+    return result;
+}
 
 extern "C" __declspec(dllexport) Scintilla::sptr_t __stdcall Scintilla_DirectFunction(
     Scintilla::Internal::ScintillaWin *sci, UINT iMessage, Scintilla::uptr_t wParam, Scintilla::sptr_t lParam) {

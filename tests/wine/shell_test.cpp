@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -904,17 +905,18 @@ TEST(Resources, MenuItemsAndAccelerators) {
     ASSERT_NE(menu, nullptr);
     struct Item { int popup; int id; const char* text; };
     const Item items[] = {
-        {0, IDM_FILE_NEWWINDOW, "New Window"}, {0, IDM_FILE_NEW, "&New\tCtrl+N"}, {0, IDM_FILE_OPEN, "&Open\tCtrl+O"},
-        {0, IDM_FILE_SAVE, "&Save\tCtrl+S"}, {0, IDM_FILE_SAVEAS, "Save As\tCtrl+Alt+S"},
+        {0, IDM_FILE_NEWWINDOW, "New &Window"}, {0, IDM_FILE_NEW, "&New\tCtrl+N"}, {0, IDM_FILE_OPEN, "&Open\tCtrl+O"},
+        {0, IDM_FILE_SAVE, "&Save\tCtrl+S"}, {0, IDM_FILE_SAVEAS, "Save &As\tCtrl+Alt+S"},
         {0, IDM_ENCODING_ANSI, "&ANSI"}, {0, IDM_ENCODING_UTF8, "UTF-&8"}, {0, IDM_ENCODING_UTF8BOM, "UTF-8 &BOM"},
         {0, IDM_ENCODING_UTF16LEBOM, "UTF-16 &LE BOM"},
-        {0, IDM_FILE_EXIT, "&Exit (Close All)\tAlt+F4"}, {1, IDM_EDIT_CUT, "Cut\tCtrl+X"},
-        {1, IDM_EDIT_COPY, "Copy\tCtrl+C"}, {1, IDM_EDIT_PASTE, "Paste\tCtrl+V"},
-        {1, IDM_EDIT_FIND, "Find or Replace\tCtrl+F"}, {1, IDM_EDIT_FINDNEXT, "Find Next\tF3"},
-        {1, IDM_EDIT_REFRESHSECTIONS, "Refresh Sections\tCtrl+R"}, {2, IDM_TOOLS_EXPLOREFILE, "Explore File path"},
-        {2, IDM_TOOLS_EXPLOREAPP, "Explore App path"}, {3, IDM_HELP_ABOUT, "&About"},
+        {0, IDM_FILE_EXIT, "&Exit (Close All)\tAlt+F4"}, {1, IDM_EDIT_CUT, "Cu&t\tCtrl+X"},
+        {1, IDM_EDIT_COPY, "&Copy\tCtrl+C"}, {1, IDM_EDIT_PASTE, "&Paste\tCtrl+V"},
+        {1, IDM_EDIT_FIND, "&Find or Replace\tCtrl+F"}, {1, IDM_EDIT_FINDNEXT, "Find &Next\tF3"},
+        {1, IDM_EDIT_REFRESHSECTIONS, "&Refresh Sections\tCtrl+R"}, {1, IDM_EDIT_NEXTPANE, "Next Pan&e\tF6"},
+        {1, IDM_EDIT_PREVIOUSPANE, "Pre&vious Pane\tShift+F6"}, {2, IDM_TOOLS_EXPLOREFILE, "Explore &File path"},
+        {2, IDM_TOOLS_EXPLOREAPP, "Explore &App path"}, {3, IDM_HELP_ABOUT, "&About"},
     };
-    const char* popups[] = {"&File", "&Edit", "Tools", "&Help"};
+    const char* popups[] = {"&File", "&Edit", "&Tools", "&Help"};
     ASSERT_EQ(GetMenuItemCount(menu), 4);
     for (int p = 0; p < 4; ++p) {
         char text[64] = {};
@@ -930,19 +932,35 @@ TEST(Resources, MenuItemsAndAccelerators) {
         GetMenuStringA(GetSubMenu(menu, it.popup), static_cast<UINT>(it.id), text, sizeof text, MF_BYCOMMAND);
         EXPECT_STREQ(text, it.text);
     }
+    // Every item of every menu is reachable by keyboard, by a letter of its own in its menu.
+    std::function<void(HMENU)> eachMenu = [&](HMENU m) {
+        std::string letters;
+        for (int i = 0; i < GetMenuItemCount(m); ++i) {
+            char text[64] = {};
+            if (GetMenuStringA(m, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION) == 0) continue;  // separator
+            const char* amp = std::strchr(text, '&');
+            ASSERT_NE(amp, nullptr) << text;
+            const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(amp[1])));
+            EXPECT_EQ(letters.find(letter), std::string::npos) << text;
+            letters += letter;
+            if (HMENU sub = GetSubMenu(m, i)) eachMenu(sub);
+        }
+    };
+    eachMenu(menu);
     DestroyMenu(menu);
 
     HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ACCEL));
     ACCEL entries[16];
-    ASSERT_EQ(CopyAcceleratorTableA(table, entries, 16), 7);
+    ASSERT_EQ(CopyAcceleratorTableA(table, entries, 16), 9);
     const ACCEL want[] = {
         {FVIRTKEY | FCONTROL | FNOINVERT, 'O', IDM_FILE_OPEN}, {FVIRTKEY | FCONTROL | FNOINVERT, 'F', IDM_EDIT_FIND},
         {FVIRTKEY | FNOINVERT, VK_F3, IDM_EDIT_FINDNEXT}, {FVIRTKEY | FCONTROL | FNOINVERT, 'S', IDM_FILE_SAVE},
         {FVIRTKEY | FCONTROL | FNOINVERT, 'N', IDM_FILE_NEW},
         {FVIRTKEY | FCONTROL | FALT | FNOINVERT, 'S', IDM_FILE_SAVEAS},
         {FVIRTKEY | FCONTROL | FNOINVERT, 'R', IDM_EDIT_REFRESHSECTIONS},
+        {FVIRTKEY | FNOINVERT, VK_F6, IDM_EDIT_NEXTPANE}, {FVIRTKEY | FSHIFT | FNOINVERT, VK_F6, IDM_EDIT_PREVIOUSPANE},
     };
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(entries[i].fVirt & ~0x80, want[i].fVirt);
         EXPECT_EQ(entries[i].key, want[i].key);
