@@ -78,14 +78,29 @@ HANDLE CreateTempBeside(const std::wstring& target, std::wstring& temp) {
     return INVALID_HANDLE_VALUE;
 }
 
-bool WriteAll(HANDLE h, const char* bytes, size_t count, ContentHash& hash) {
+// Where a write has got to, for the progress it reports.
+struct WriteProgress {
+    const WorkProgress* report = nullptr;
+    int64_t done = 0;
+    int64_t total = 0;
+    bool stopped = false;
+    bool Tell(size_t count) {
+        done += static_cast<int64_t>(count);
+        if (report != nullptr && *report && !(*report)(done, total)) stopped = true;
+        return !stopped;
+    }
+};
+
+bool WriteAll(HANDLE h, const char* bytes, size_t count, ContentHash& hash, WriteProgress* progress = nullptr) {
     hash.Feed(bytes, count);
     while (count > 0) {
-        const DWORD part = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
+        // A few megabytes at a time, so a long save can say how far it is.
+        const DWORD part = count > kLoadChunk ? kLoadChunk : static_cast<DWORD>(count);
         DWORD put = 0;
         if (!WriteFile(h, bytes, part, &put, nullptr) || put != part) return false;
         bytes += part;
         count -= part;
+        if (progress != nullptr && !progress->Tell(part)) return false;
     }
     return true;
 }
@@ -94,11 +109,12 @@ bool WriteAll(HANDLE h, const char* bytes, size_t count, ContentHash& hash) {
 // in the editor; UTF-16 is made a few megabytes at a time, never whole.
 // With no file (h null) nothing is written, but the bytes are still counted
 // and hashed: the in-place rewrite needs the length before it changes a byte.
-bool WriteText(HANDLE h, const TextView& text, TextEncoding encoding, ContentHash& hash, int64_t* written = nullptr) {
+bool WriteText(HANDLE h, const TextView& text, TextEncoding encoding, ContentHash& hash, int64_t* written = nullptr,
+               WriteProgress* progress = nullptr) {
     int64_t total = 0;
     const auto write = [&](const char* bytes, size_t count) {
         total += static_cast<int64_t>(count);
-        if (h != nullptr) return WriteAll(h, bytes, count, hash);
+        if (h != nullptr) return WriteAll(h, bytes, count, hash, progress);
         hash.Feed(bytes, count);
         return true;
     };
@@ -277,11 +293,12 @@ void CloseFile(OpenedFile& file) {
 
 namespace {
 
-enum class StreamResult { kDone, kFailed, kUndecodable };
+enum class StreamResult { kDone, kFailed, kUndecodable, kCancelled };
 
 // Appends the rest of the file to the editor, each run through `decoder`.
 StreamResult StreamRuns(HWND editor, OpenedFile& file, TextDecoder& decoder, bool asItIs, std::vector<char>& chunk,
-                        std::string& decoded, int64_t left, ContentHash& hash) {
+                        std::string& decoded, int64_t left, ContentHash& hash, const WorkProgress& progress) {
+    const int64_t total = left;
     while (left > 0) {
         DWORD got = 0;
         const DWORD want = left < static_cast<int64_t>(chunk.size()) ? static_cast<DWORD>(left)
@@ -303,6 +320,7 @@ StreamResult StreamRuns(HWND editor, OpenedFile& file, TextDecoder& decoder, boo
         Sci(editor, SCI_APPENDTEXT, runLength, reinterpret_cast<LPARAM>(run));
         if (Sci(editor, SCI_GETSTATUS) != SC_STATUS_OK) return StreamResult::kFailed;
         left -= got;
+        if (progress && !progress(total - left, total)) return StreamResult::kCancelled;
     }
     return decoder.Finish() ? StreamResult::kDone : StreamResult::kUndecodable;
 }
@@ -314,8 +332,10 @@ bool Rewind(OpenedFile& file) {
 
 }  // namespace
 
-bool StreamIntoEditor(HWND editor, OpenedFile& file, TextEncoding& encoding) {
+bool StreamIntoEditor(HWND editor, OpenedFile& file, TextEncoding& encoding, const WorkProgress& progress,
+                      bool* cancelled) {
     encoding = TextEncoding::kAnsi;
+    if (cancelled != nullptr) *cancelled = false;
     Sci(editor, SCI_SETCODEPAGE, 0);
     if (file.size == 0) {
         Sci(editor, SCI_CLEARALL);
@@ -360,7 +380,7 @@ bool StreamIntoEditor(HWND editor, OpenedFile& file, TextEncoding& encoding) {
         TextDecoder decoder(guess);
         ContentHash hash;
         const StreamResult result =
-            StreamRuns(editor, file, decoder, guess == TextEncoding::kAnsi, chunk, decoded, file.size, hash);
+            StreamRuns(editor, file, decoder, guess == TextEncoding::kAnsi, chunk, decoded, file.size, hash, progress);
         if (result == StreamResult::kDone) {
             encoding = decoder.Result();
             file.stamp.known = true;
@@ -368,6 +388,7 @@ bool StreamIntoEditor(HWND editor, OpenedFile& file, TextEncoding& encoding) {
             if (!IsUnicode(encoding)) Sci(editor, SCI_SETCODEPAGE, 0);
             break;
         }
+        if (result == StreamResult::kCancelled && cancelled != nullptr) *cancelled = true;
         ok = result == StreamResult::kUndecodable && guess != TextEncoding::kAnsi && Rewind(file);
         // Bytes that do not decode are never replaced: the file is read again as it is.
         Sci(editor, SCI_CLEARALL);
@@ -437,7 +458,8 @@ void FinishReport(SaveReport* report, const std::wstring& target, const ContentH
 
 }  // namespace
 
-bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding, SaveReport* report) {
+bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding, SaveReport* report,
+                    const WorkProgress& progress) {
     if (report != nullptr) *report = SaveReport{};
     const std::wstring target = FinalTarget(WidePath(path));
     if (target.empty()) return false;
@@ -472,10 +494,14 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
     std::wstring temp;
     HANDLE h = CreateTempBeside(target, temp);
     if (h == INVALID_HANDLE_VALUE) return exists && inPlace();
-    bool ok = WriteText(h, text, encoding, hash) && FlushFileBuffers(h);
+    // The text's own length: a UTF-16 file's is about twice that, near enough for a bar.
+    WriteProgress written{&progress, 0, static_cast<int64_t>(text.size()) * (IsUtf16(encoding) ? 2 : 1)};
+    bool ok = WriteText(h, text, encoding, hash, nullptr, &written) && FlushFileBuffers(h);
     CloseHandle(h);
     if (!ok) {
+        // Cancelled or failed, the old file never changed: only the new one goes.
         DeleteFileW(temp.c_str());
+        if (report != nullptr) report->cancelled = written.stopped;
         return false;
     }
     if (exists) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "contenthash.h"
@@ -16,6 +17,7 @@ namespace vp {
 constexpr char kCantWriteMessage[] = "Cant Open File to write";
 constexpr char kCantReadMessage[] = "Cant Open File to read";
 constexpr char kCantConvertMessage[] = "Cant Convert: not enough memory";
+constexpr char kSaveCancelledMessage[] = "Save cancelled: the file is as it was";
 
 // Positions are 32-bit everywhere a document's text is addressed (section list
 // item data, the status line, the search), so a longer file cannot be held.
@@ -66,13 +68,20 @@ bool OpenForLoading(const std::string& path, OpenedFile& file);
 bool OpenForReadingOnly(const std::string& path, OpenedFile& file);
 void CloseFile(OpenedFile& file);
 
+// Told between the runs of a long read or write how many of its bytes are
+// done; answering false stops the work (the user cancelled it).
+using WorkProgress = std::function<bool(int64_t done, int64_t total)>;
+
 // Streams the file into `editor`, a few megabytes at a time so that no second
 // whole copy of a big file is ever held. A Unicode file is decoded on the way
 // into UTF-8 and the editor set to UTF-8; a file whose bytes do not decode is
 // read as the ANSI bytes it is. `encoding` gets what the file was read as.
 // False (the editor then holds nothing) when reading fails or the component
 // runs out of memory.
-bool StreamIntoEditor(HWND editor, OpenedFile& file, TextEncoding& encoding);
+// `progress` hears of every run read; when it stops the load, the editor is
+// emptied and `cancelled` set.
+bool StreamIntoEditor(HWND editor, OpenedFile& file, TextEncoding& encoding, const WorkProgress& progress = nullptr,
+                      bool* cancelled = nullptr);
 
 // Paths are UTF-8 (see widetext.h). Opens for reading and writing, creating a missing file empty; a file that
 // cannot be written (read-only) is opened for reading only. The theme file's way.
@@ -92,12 +101,16 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // disk fails before a byte changes. When the swap fails half-way (the old file
 // already gone), the new text is moved into place, and if even that fails the
 // temporary file is kept: `keptCopy` then names it.
+// `progress` hears of every run written; it may stop a save that writes a new
+// file beside the old one, which then leaves the old file as it was. A file
+// rewritten in place is written to the end once its first byte has changed.
 struct SaveReport {
     FileStamp stamp;        // of the file as written
     std::string keptCopy;   // UTF-8 path of the only copy of the new text, or empty
+    bool cancelled = false;
 };
 bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding,
-                    SaveReport* report = nullptr);
+                    SaveReport* report = nullptr, const WorkProgress& progress = nullptr);
 
 // The swap, replaceable so that tests can make it fail the ways the system's does.
 using ReplaceFileFunction = BOOL(WINAPI*)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,

@@ -46,6 +46,9 @@ void SetDocumentFile(HWND document, const char* name);
 // paints the end state once. Without it every step between (the old document
 // restored, the new one maximized, its panes placed, its title set) is drawn.
 // Holds nest; only a frame that was visible is held.
+// Ends a hold early, for work that turns out long and must be seen as it goes.
+void ReleaseFrameRedrawHold();
+
 class FrameRedrawHold {
 public:
     FrameRedrawHold();
@@ -66,9 +69,10 @@ bool OpenFileInNewDocument(const std::string& path);
 
 // The second half of Open: loads the opened file at `path` into `document`,
 // then binds the document to it and refreshes its sections, status line and
-// tabs. False when the load fails half-way: the document then holds nothing of
-// the file and is not bound to it.
-bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& file);
+// tabs. False when the load fails half-way or the user cancels it (then
+// `cancelled` is set): the document then holds nothing of the file and is not
+// bound to it.
+bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& file, bool* cancelled = nullptr);
 
 // The Encoding menu's command: the document's text in another encoding,
 // marked changed. Turning to ANSI a text that ANSI cannot hold whole asks first.

@@ -14,6 +14,7 @@
 #include "paths.h"
 #include "panes.h"
 #include "resource.h"
+#include "longwork.h"
 #include "outsidechanges.h"
 #include "saving.h"
 #include "sections.h"
@@ -177,6 +178,7 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return -1;
     case WM_SYSCOMMAND:
+        if (LongWork::Running() && (wParam & 0xFFF0) == SC_CLOSE) return 0;
         switch (wParam & 0xFFF0) {
         case SC_MINIMIZE:
         case SC_RESTORE:
@@ -199,6 +201,7 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RunGuarded([&] { DocOnNotify(hwnd, reinterpret_cast<const NMHDR*>(lParam)); });
         break;
     case WM_CLOSE:
+        if (LongWork::Running()) return 0;
         // Out of memory while asking: the document stays, with its text.
         if (!RunGuardedOr(false, [&] { return DocOnClose(hwnd, wParam); })) return 0;
         break;

@@ -10,6 +10,7 @@
 #include "dpi.h"
 #include "files.h"
 #include "findreplace.h"
+#include "longwork.h"
 #include "outsidechanges.h"
 #include "paths.h"
 #include "recode.h"
@@ -140,6 +141,13 @@ FrameRedrawHold::FrameRedrawHold() {
     }
 }
 
+void ReleaseFrameRedrawHold() {
+    if (!g_frameRedrawHeld) return;
+    g_frameRedrawHeld = false;
+    SendMessageA(g_hwndFrame, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(g_hwndFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 FrameRedrawHold::~FrameRedrawHold() {
     if (--g_frameRedrawHolds != 0 || !g_frameRedrawHeld) return;
     g_frameRedrawHeld = false;
@@ -166,25 +174,34 @@ bool OpenFileInNewDocument(const std::string& path) {
         ConsoleMessage(g_hwndConsole, kCantReadMessage);
         return false;
     }
-    const bool loaded = LoadFileIntoDocument(document, path, file);
+    bool cancelled = false;
+    const bool loaded = LoadFileIntoDocument(document, path, file, &cancelled);
     CloseFile(file);
     if (!loaded) {
-        // Too big to hold, or unreadable half-way: the document goes, and nothing else changed.
+        // Too big to hold, unreadable half-way, or cancelled: the document goes,
+        // and nothing else changed. A cancel was the user's own doing and says nothing.
         SendMessageA(MdiClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(document), 0);
         LookUpCurrentControls();
-        ConsoleMessage(g_hwndConsole, kCantReadMessage);
+        if (!cancelled) ConsoleMessage(g_hwndConsole, kCantReadMessage);
         RefreshTabs();
         return false;
     }
     return true;
 }
 
-bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& file) {
+bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& file, bool* cancelled) {
     FrameRedrawHold hold;
     HWND editor = GetDlgItem(document, IDC_EDITOR);
     // Bound to the file only once it holds all of it.
     TextEncoding encoding = TextEncoding::kAnsi;
-    if (!StreamIntoEditor(editor, file, encoding)) {
+    bool stopped = false;
+    bool loaded = false;
+    {
+        LongWork work(document, "Opening " + FileTitle(path) + "\xE2\x80\xA6");
+        loaded = StreamIntoEditor(editor, file, encoding, work.Progress(), &stopped);
+    }
+    if (cancelled != nullptr) *cancelled = stopped;
+    if (!loaded) {
         SetDocumentEncoding(document, TextEncoding::kAnsi);
         return false;
     }
@@ -345,6 +362,8 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         FrameOnSize(lParam);
         break;
     case WM_COMMAND:
+        // Nothing runs beside a long open or save: it works on a document that must stay as it is.
+        if (LongWork::Running()) return 0;
         if (HIWORD(wParam) == 0 || HIWORD(wParam) == 1) {
             LookUpCurrentControls();
             RunGuarded([&] { FrameOnCommand(LOWORD(wParam)); });
@@ -366,6 +385,10 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         RunGuarded([&] { LookAtDocumentFiles(wParam != 0); });
         return 0;
     case WM_DROPFILES:
+        if (LongWork::Running()) {
+            DragFinish(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        }
         RunGuarded([&] { OpenDroppedFiles(reinterpret_cast<HDROP>(wParam)); });
         return 0;
     case WM_SETTINGCHANGE:
@@ -377,8 +400,10 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         CheckCurrentEncoding(reinterpret_cast<HMENU>(wParam));
         break;
     case WM_CLOSE:
+        if (LongWork::Running()) return 0;
         return RunGuardedOr<LRESULT>(0, [&] { return FrameOnClose(hwnd); });
     case WM_QUERYENDSESSION:
+        if (LongWork::Running()) return FALSE;
         // Windows is ending the session: the same questions as Exit, and a
         // Cancel (a document left open) refuses the end.
         RunGuarded([&] { FrameOnClose(hwnd); });

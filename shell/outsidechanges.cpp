@@ -12,6 +12,8 @@
 #include "console.h"
 #include "doccontrols.h"
 #include "files.h"
+#include "longwork.h"
+#include "paths.h"
 #include "saving.h"
 #include "sections.h"
 #include "status.h"
@@ -133,7 +135,12 @@ bool ReloadDocument(HWND document) {
     const LRESULT collecting = Sci(editor, SCI_GETUNDOCOLLECTION);
     Sci(editor, SCI_SETUNDOCOLLECTION, 0);
     TextEncoding encoding = TextEncoding::kAnsi;
-    const bool loaded = StreamIntoEditor(editor, opened, encoding);
+    bool loaded = false;
+    bool cancelled = false;
+    {
+        LongWork work(document, "Reloading " + FileTitle(path) + "\xE2\x80\xA6");
+        loaded = StreamIntoEditor(editor, opened, encoding, work.Progress(), &cancelled);
+    }
     CloseFile(opened);
     if (!loaded) {
         SetDocumentEncoding(document, oldEncoding);
@@ -141,7 +148,7 @@ bool ReloadDocument(HWND document) {
         Sci(editor, SCI_APPENDTEXT, old.size(), reinterpret_cast<LPARAM>(old.data()));
         Sci(editor, SCI_SETUNDOCOLLECTION, static_cast<WPARAM>(collecting));
         PutCaretBack(editor, place);
-        ConsoleMessage(GetDlgItem(document, IDC_CONSOLE), kCantReadMessage);
+        if (!cancelled) ConsoleMessage(GetDlgItem(document, IDC_CONSOLE), kCantReadMessage);
         return false;
     }
     Sci(editor, SCI_SETUNDOCOLLECTION, static_cast<WPARAM>(collecting));

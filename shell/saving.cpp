@@ -12,6 +12,7 @@
 #include "console.h"
 #include "doccontrols.h"
 #include "files.h"
+#include "longwork.h"
 #include "outsidechanges.h"
 #include "paths.h"
 #include "widetext.h"
@@ -54,9 +55,18 @@ SaveResult SaveOperation(HWND owner, HWND document, const std::string& name) {
     // the document close while its file still held the old text.
     const TextView text = EditorText(Editor(document));
     SaveReport report;
-    if (WriteWholeFile(path, text, FormatOf(document).encoding, &report)) {
+    bool written = false;
+    {
+        LongWork work(document, "Saving " + FileTitle(path) + "\xE2\x80\xA6");
+        written = WriteWholeFile(path, text, FormatOf(document).encoding, &report, work.Progress());
+    }
+    if (written) {
         RecordFileStamp(document, report.stamp);
         return SaveResult::kSaved;
+    }
+    if (report.cancelled) {
+        ConsoleMessage(GetDlgItem(document, IDC_CONSOLE), kSaveCancelledMessage);
+        return SaveResult::kCancelled;
     }
     std::string message = kCantWriteMessage;
     // The old file is gone and the new text could not take its place: say where it is.

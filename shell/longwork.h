@@ -1,0 +1,54 @@
+// Long opens and saves: after a moment they show how far they are in the
+// document's status bar, keep every window painted, and stop on Esc.
+//
+// The work stays on the one thread. Between its runs it lets paint messages
+// through and reads the keyboard for Esc; every other key and every click is
+// dropped, and commands or closes that arrive meanwhile are not run, so the
+// document being read or written cannot change under the work.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "files.h"
+
+namespace vp {
+
+// How long work runs before its progress shows.
+extern DWORD g_progressDelayMs;
+// Called between the runs of every long work; tests slow the work with it.
+extern void (*g_betweenWorkRuns)();
+
+class LongWork {
+public:
+    // `what` is the status text while it runs, "Opening settings.ini…".
+    LongWork(HWND document, std::string what);
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    // For the reads and writes: paints, reads Esc, shows the progress once the
+    // work has run long enough. False once the user cancelled.
+    WorkProgress Progress();
+    bool Cancelled() const { return cancelled_; }
+    bool Shown() const { return bar_ != nullptr; }
+
+    // Whether some long work is running now: commands and closes wait for it.
+    static bool Running();
+
+private:
+    bool Step(int64_t done, int64_t total);
+    void Show();
+
+    HWND document_;
+    std::string what_;
+    ULONGLONG started_;
+    ULONGLONG lastShown_ = 0;
+    HWND bar_ = nullptr;
+    bool cancelled_ = false;
+    bool holdBefore_ = false;
+};
+
+}  // namespace vp
