@@ -61,6 +61,12 @@ void LongWork::Show() {
     // The frame may be holding its painting for a new document: the work is
     // long, so it is shown as it goes.
     ReleaseFrameRedrawHold();
+    // Esc must reach the program: a dialog that just closed (Open's) can leave
+    // no window with the focus until the loop runs again.
+    if (GetFocus() == nullptr) {
+        SetActiveWindow(GetAncestor(document_, GA_ROOT));
+        SetFocus(GetDlgItem(document_, IDC_EDITOR));
+    }
     // The editor notifies as it paints; its caret must not take the status line from the work.
     holdBefore_ = g_statusLineHold;
     g_statusLineHold = true;

@@ -19,6 +19,7 @@
 //   vpprobe control-point ID  print the screen point in the middle of the current document's control ID
 //   vpprobe rect CLASS        print that window's visible part on the screen: left top width height
 //   vpprobe status N          print part N of the current document's status bar
+//   vpprobe progress          print the share done (0-1000) of the progress bar in the current document's status bar, or "none"
 //   vpprobe redraw            repaint the whole frame, every child and frame included, and wait for it
 //   vpprobe drag X Y FILE...  drag the files (Windows paths) from another program and drop them at the screen point
 // Texts are printed in UTF-8. Windows are found by class: a maximized document
@@ -375,6 +376,14 @@ int main(int argc, char** argv) {
         std::puts(effect == DROPEFFECT_NONE ? "refused" : "dropped");
         return effect == DROPEFFECT_NONE ? 1 : 0;
     }
+    if (argc >= 2 && std::strcmp(argv[1], "progress") == 0) {
+        HWND document = CurrentDocument();
+        HWND status = document != nullptr ? GetDlgItem(document, IDC_STATUS) : nullptr;
+        HWND bar = status != nullptr ? FindWindowExW(status, nullptr, PROGRESS_CLASSW, nullptr) : nullptr;
+        if (bar == nullptr) std::puts("none");
+        else std::printf("%ld\n", static_cast<long>(SendMessageW(bar, PBM_GETPOS, 0, 0)));
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "redraw") == 0) {
         HWND frame = FindTopLevel(kFrameClass);
         if (frame == nullptr) return 1;
@@ -392,7 +401,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vpprobe wait CLASS MS | close CLASS | title CLASS | maximized CLASS | documents |\n"
                          "  editor-text | console-text | selection | focus | sections | sections-data |\n"
                          "  section-point N | tabs | tab-point N | dialog-point ID | dialog-text ID |\n"
-                         "  control-point ID | rect CLASS | status N | redraw | drag X Y FILE... | hold FILE MARKER |\n"
+                         "  control-point ID | rect CLASS | status N | progress | redraw | drag X Y FILE... |\n"
+                         "  hold FILE MARKER |"
                          "  dialog-handle\n");
     return 2;
 }
