@@ -18,6 +18,7 @@
 #include "doccontrols.h"
 #include "filebytes.h"
 #include "filedrag.h"
+#include "controltext.h"
 #include "framefixture.h"
 #include "panes.h"
 #include "paths.h"
@@ -36,14 +37,7 @@ using vptest::WriteFileBytes;
 class Habits : public vptest::FrameTest {
 protected:
     static HWND Control(int id) { return GetDlgItem(vp::g_hwndCurrentDocument, id); }
-    std::string Console() {
-        HWND console = Control(IDC_CONSOLE);
-        const LRESULT n = SendMessageA(console, SCI_GETLENGTH, 0, 0);
-        std::string text(static_cast<size_t>(n) + 1, '\0');
-        SendMessageA(console, SCI_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&text[0]));
-        text.resize(static_cast<size_t>(n));
-        return text;
-    }
+    std::string Console() { return vptest::ControlText(Control(IDC_CONSOLE)); }
     // A key as the program's loop sees it: through the frame's accelerator table.
     void PressKey(WPARAM key, bool shift) {
         BYTE keys[256] = {};

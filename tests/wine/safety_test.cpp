@@ -11,6 +11,7 @@
 #include "doccontrols.h"
 #include "filebytes.h"
 #include "files.h"
+#include "controltext.h"
 #include "framefixture.h"
 #include "outsidechanges.h"
 #include "pump.h"
@@ -25,13 +26,7 @@ using vptest::TempFolder;
 using vptest::WidePath;
 using vptest::WriteFileBytes;
 
-std::string Text(HWND editor) {
-    const LRESULT n = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    SendMessageA(editor, SCI_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<size_t>(n));
-    return text;
-}
+std::string Text(HWND editor) { return vptest::ControlText(editor); }
 
 std::vector<std::string> FilesIn(const TempFolder& folder) {
     std::vector<std::string> names;

@@ -15,6 +15,7 @@
 
 #include "Scintilla.h"
 #include "doccontrols.h"
+#include "controltext.h"
 #include "framefixture.h"
 #include "filebytes.h"
 #include "pump.h"
@@ -240,13 +241,7 @@ TEST_F(Shell, StatusLineShowsCaretLineAndFile) {
     EXPECT_EQ(std::string(text), "File Pos:5   Line:2   Line Pos:1   File:C:\\x.ini");
 }
 
-std::string ControlText(HWND control) {
-    const LRESULT n = SendMessageA(control, SCI_GETLENGTH, 0, 0);
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    SendMessageA(control, SCI_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<size_t>(n));
-    return text;
-}
+using vptest::ControlText;
 
 void TypeLine(HWND control, const std::string& line) {
     SetFocus(control);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Scintilla.h"
+#include "controltext.h"
 #include "framefixture.h"
 #include "doccontrols.h"
 #include "docsearch.h"
@@ -56,13 +57,7 @@ std::string Utf16(const std::wstring& text, bool bigEndian) {
     return out;
 }
 
-std::string EditorBytes(HWND editor) {
-    const LRESULT n = SendMessageA(editor, SCI_GETLENGTH, 0, 0);
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    SendMessageA(editor, SCI_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<size_t>(n));
-    return text;
-}
+std::string EditorBytes(HWND editor) { return vptest::ControlText(editor); }
 
 std::wstring StatusPart(HWND document, int part) {
     wchar_t text[2048] = {};
