@@ -14,6 +14,7 @@ TABLES = {
     "convert": ["convert_test.cpp"],
     "sections": ["console_sections_test.cpp"],
     "theme": ["editing_test.cpp"],
+    "encoding": ["encoding_test.cpp"],
 }
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 ESCAPE = re.compile(rb"\\(x[0-9a-fA-F]{1,2}|[0-7]{1,3}|.)", re.S)
