@@ -1,11 +1,13 @@
 // Open and the section refresh on big INF files, against what the platform
-// itself needs for the same work, under Wine; and Open and Save of Unicode
-// files against the same characters in an ANSI file. Prints medians in
+// itself needs for the same work, under Wine; Open and Save of Unicode files
+// against the same characters in an ANSI file; and Open and Save with their
+// progress shown against the same without it. Prints medians in
 // milliseconds, a table per run and one line per text and size to compare
 // runs with.
-//   files_bench [brackets|realistic|both|utf16le|utf8|unicode] [MB ...]
+//   files_bench [brackets|realistic|both|utf16le|utf8|unicode|progress] [MB ...]
 // Without sizes: brackets at 1, 10 and 50 MB, realistic at 1, 10, 50 and 300,
-// the Unicode texts at 10 and 50. Without a text: all of them.
+// the Unicode texts at 10 and 50, progress at 300. Without a text: all of
+// them but progress, whose rows are long; it runs only when named.
 // `open` is Open's load into its new document: the file, its sections, status
 // line and tabs. `limit` is the same file read, handed to the component and
 // listed in a fresh plain list. `document` is the window Open makes first,
@@ -18,6 +20,14 @@
 // says whether a save without edits wrote both files back byte for byte.
 // `decode`, `encode` and `write` take the Unicode open and save apart (see
 // MeasureUnicode); `save/write` is what the save costs beyond writing its bytes.
+// `progress-open` and `progress-save` are Open's load of the realistic text and
+// the save of it to its own file with the progress bar shown from the start;
+// `plain-open` and `plain-save` the same with it never shown, timed in turns
+// with them, each up to the window painted again. Both run the work's pump
+// between its 4 MB runs (`workruns` of them): the ratios are what showing the
+// progress costs, not what pumping does. `shown` says the bar was up in every
+// run that showed it and in none of the others. The `where` lines take one of
+// each work apart (see WorkCosts).
 #include "benchframe.h"
 
 #include <commctrl.h>
@@ -29,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +47,7 @@
 #include "doccontrols.h"
 #include "files.h"
 #include "inftext.h"
+#include "longwork.h"
 #include "resource.h"
 #include "saving.h"
 #include "sections.h"
@@ -207,6 +219,255 @@ UnicodeRow MeasureUnicode(HWND frame, const UnicodeText& text, size_t mb, const 
     return row;
 }
 
+// Where the time of one long work went, from its windows' own procedures.
+// `pump`: the paints let through between runs, whoever's; `editor`: the
+// editor's paints; `bar`: the progress bar's moves and paints; `paints`: every
+// other window's; `append`: the component taking the runs, which costs more in
+// an editor that may draw. `cpu` is the process's own time: what `total` has
+// beyond it went waiting, on the display and the disk.
+struct WorkCosts {
+    double total = 0, cpu = 0, pump = 0, editor = 0, bar = 0, paints = 0, append = 0;
+    int editorPaints = 0, barMoves = 0;
+};
+
+struct ProgressRow {
+    size_t mb;
+    double open, plainOpen, save, plainSave;
+    int workRuns;  // the runs of one open, between which the work pumps and its bar may move
+    bool shown;    // every timed work with the bar had it up by its second run, and none without it had
+    bool unseen;   // some work had one run only, too short to look for the bar in
+    bool exact;    // every load and save went through, and the file holds after them what was written first
+    WorkCosts openCosts, plainOpenCosts, saveCosts, plainSaveCosts;
+};
+
+// Where the costs of the metered work go; none while nothing is metered.
+WorkCosts* g_costs = nullptr;
+
+// The work's pump between runs, the same one, timed: done just before the
+// work's, which then finds the paints done and only asks again.
+void MeterPump() {
+    const auto t0 = std::chrono::steady_clock::now();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&msg, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
+    g_costs->pump += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// What the long work in hand has done, seen from its between-runs hook: its
+// runs, and whether its bar was up at the second (the first is where it comes).
+HWND g_watchedDocument = nullptr;
+int g_workRuns = 0;
+bool g_barUp = false;
+
+void WatchWorkRun() {
+    if (g_costs != nullptr) MeterPump();
+    if (++g_workRuns != 2) return;
+    HWND status = GetDlgItem(g_watchedDocument, IDC_STATUS);
+    g_barUp = status != nullptr && FindWindowExW(status, nullptr, PROGRESS_CLASSW, nullptr) != nullptr;
+}
+
+// The metering: the frame's windows subclassed, and the progress bar's class,
+// since a bar is made inside the work. Idle (no costs to add to) it only
+// passes messages on; the timed runs are over before it is put in.
+HWND g_meteredEditor = nullptr;
+std::map<HWND, WNDPROC> g_meteredProcs;
+WNDPROC g_barClassProc = nullptr;
+HWND g_barOfClass = nullptr;  // a bar kept to put the class's procedure back through
+int g_inPaint = 0;
+
+LRESULT CALLBACK MeteredProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto own = g_meteredProcs.find(hwnd);
+    const bool bar = own == g_meteredProcs.end();
+    const WNDPROC proc = bar ? g_barClassProc : own->second;
+    const bool paint = message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND;
+    const bool append = message == SCI_APPENDTEXT;
+    const bool move = bar && message == PBM_SETPOS;
+    if (message == WM_NCDESTROY && !bar) {
+        g_meteredProcs.erase(own);  // its handle may come back as a window never metered
+        return CallWindowProcW(proc, hwnd, message, wParam, lParam);
+    }
+    // A paint inside a paint (a window's background, its frame) is the outer one's.
+    if (g_costs == nullptr || !(append || move || (paint && g_inPaint == 0)))
+        return CallWindowProcW(proc, hwnd, message, wParam, lParam);
+    if (paint) ++g_inPaint;
+    const auto t0 = std::chrono::steady_clock::now();
+    const LRESULT result = CallWindowProcW(proc, hwnd, message, wParam, lParam);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (paint) --g_inPaint;
+    if (append) {
+        g_costs->append += ms;
+    } else if (bar) {
+        g_costs->bar += ms;
+        if (move) ++g_costs->barMoves;
+    } else if (hwnd == g_meteredEditor) {
+        g_costs->editor += ms;
+        if (message == WM_PAINT) ++g_costs->editorPaints;
+    } else {
+        g_costs->paints += ms;
+    }
+    return result;
+}
+
+BOOL CALLBACK MeterWindow(HWND hwnd, LPARAM) {
+    if (g_meteredProcs.count(hwnd) == 0)
+        g_meteredProcs[hwnd] =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MeteredProc)));
+    return TRUE;
+}
+
+void StartMetering(HWND frame) {
+    MeterWindow(frame, 0);
+    EnumChildWindows(frame, MeterWindow, 0);
+    g_barOfClass = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    g_barClassProc = reinterpret_cast<WNDPROC>(
+        SetClassLongPtrW(g_barOfClass, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(MeteredProc)));
+}
+
+void StopMetering() {
+    SetClassLongPtrW(g_barOfClass, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_barClassProc));
+    DestroyWindow(g_barOfClass);
+    // Windows made while metering have no procedure of their own here: they keep the metered one.
+    for (const auto& metered : g_meteredProcs)
+        if (GetWindowLongPtrW(metered.first, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(MeteredProc))
+            SetWindowLongPtrW(metered.first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(metered.second));
+    g_meteredProcs.clear();
+}
+
+// One work, metered.
+WorkCosts Metered(const std::function<void()>& work) {
+    const auto cpuMs = [] {
+        FILETIME created, exited, kernel, user;
+        GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+        const auto ms = [](const FILETIME& t) {
+            return (static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e4;
+        };
+        return ms(kernel) + ms(user);
+    };
+    WorkCosts costs;
+    g_costs = &costs;
+    const double cpu0 = cpuMs();
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    costs.total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    costs.cpu = cpuMs() - cpu0;
+    g_costs = nullptr;
+    return costs;
+}
+
+// Open's load and Save of the realistic text, with the progress shown from
+// the start and with it never shown, in turns. Both run the work's pump
+// between runs; only the bar, and the painting that showing it lets through,
+// differ. Each timed work ends once the paints it left are done: a load
+// without the bar holds the frame's painting and leaves it all for after,
+// one with the bar paints as it goes, and both owe the user a painted window.
+ProgressRow MeasureProgress(HWND frame, size_t mb, const std::string& temp, const std::function<HWND()>& newWindow,
+                            const std::function<void(HWND)>& discard) {
+    const int runs = mb >= 300 ? 3 : 5;
+    const std::string path = temp + "vp-bench-progress-" + std::to_string(mb) + ".inf";
+    const uint64_t hash = vpbench::WriteInfFile(vpbench::InfText::kRealistic, path,
+                                                static_cast<uint64_t>(mb) * 1000 * 1000, static_cast<unsigned>(mb));
+    ProgressRow row{mb, 0, 0, 0, 0, 0, true, false, true, {}, {}, {}, {}};
+    const DWORD delayBefore = vp::g_progressDelayMs;
+    vp::g_betweenWorkRuns = WatchWorkRun;
+    const auto withBar = [](bool shown) {
+        vp::g_progressDelayMs = shown ? 0 : 0xFFFFFFFF;
+        g_workRuns = 0;
+        g_barUp = false;
+    };
+    const auto seen = [&](bool shown) {
+        row.unseen = row.unseen || g_workRuns < 2;
+        row.shown = row.shown && (g_barUp == shown || g_workRuns < 2);
+    };
+
+    HWND document = nullptr;
+    const auto fresh = [&](bool shown) {
+        if (document != nullptr) discard(document);
+        document = newWindow();
+        vpbench::Pump();
+        g_watchedDocument = document;
+        withBar(shown);
+    };
+    bool loaded = true;
+    const auto load = [&](bool shown) {
+        vp::OpenedFile file;
+        loaded = vp::OpenForLoading(path, file) && vp::LoadFileIntoDocument(document, path, file) && loaded;
+        vp::CloseFile(file);
+        vpbench::Pump();
+        seen(shown);
+    };
+    // The first load pays more, whichever it is (the heap grows for it): it goes untimed.
+    fresh(false);
+    load(false);
+    const vpbench::TwoMedians opens = vpbench::MedianMsInTurns(
+        runs, [&] { fresh(true); }, [&] { load(true); }, [&] { fresh(false); }, [&] { load(false); });
+    row.open = opens.first;
+    row.plainOpen = opens.second;
+    row.workRuns = g_workRuns;
+
+    // Save as the File menu's Save does it, without edits: the document to its
+    // own file. With both saves in turns to the one file, each replaces the
+    // file the other wrote just before, so neither meets an older file, nor a
+    // file of its own. The first two saves wait on the disk for the file's
+    // making, and a second file would only add to that: they go untimed.
+    bool saved = true;
+    const auto save = [&](bool shown) {
+        saved = vp::SaveOperation(frame, document, path) == vp::SaveResult::kSaved && saved;
+        vpbench::Pump();
+        seen(shown);
+    };
+    withBar(false);
+    save(false);
+    save(false);
+    const vpbench::TwoMedians saves = vpbench::MedianMsInTurns(
+        runs, [&] { withBar(true); }, [&] { save(true); }, [&] { withBar(false); }, [&] { save(false); });
+    row.save = saves.first;
+    row.plainSave = saves.second;
+
+    // Then one of each work again, metered, to say where the difference goes:
+    // the saves first, as the timed ones, each after a save.
+    const auto metered = [&](bool shown, const std::function<void(bool)>& work) {
+        StartMetering(frame);
+        g_meteredEditor = GetDlgItem(document, IDC_EDITOR);
+        const WorkCosts costs = Metered([&] { work(shown); });
+        StopMetering();
+        return costs;
+    };
+    withBar(true);
+    row.saveCosts = metered(true, save);
+    withBar(false);
+    row.plainSaveCosts = metered(false, save);
+    row.exact = loaded && saved && vpbench::HashFile(path) == hash;
+    fresh(true);
+    row.openCosts = metered(true, load);
+    fresh(false);
+    row.plainOpenCosts = metered(false, load);
+    row.exact = row.exact && loaded;
+
+    vp::g_betweenWorkRuns = nullptr;
+    vp::g_progressDelayMs = delayBefore;
+    g_watchedDocument = nullptr;
+    g_meteredEditor = nullptr;
+    discard(document);
+    DeleteFileA(path.c_str());
+    return row;
+}
+
+const char* ShownText(const ProgressRow& r) { return !r.shown ? "no" : r.unseen ? "-" : "yes"; }
+
+// "total=4495.6,cpu=4070.0,pump=604.4,editor=562.3/73,bar=38.4/27,paints=81.8,append=973.5": milliseconds,
+// and after the editor's paints and the bar's moves, how many.
+std::string CostsText(const WorkCosts& c) {
+    char text[200];
+    std::snprintf(text, sizeof text, "total=%.1f,cpu=%.1f,pump=%.1f,editor=%.1f/%d,bar=%.1f/%d,paints=%.1f,append=%.1f",
+                  c.total, c.cpu, c.pump, c.editor, c.editorPaints, c.bar, c.barMoves, c.paints, c.append);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,7 +477,9 @@ int main(int argc, char** argv) {
     std::vector<UnicodeText> unicodeTexts = {kUtf16Le, kUtf8};
     const std::string chosen = argc > 1 ? argv[1] : "";
     int first = 2;
-    if (chosen == "brackets") kinds = {vpbench::InfText::kBrackets}, unicodeTexts = {};
+    bool progress = false;
+    if (chosen == "progress") kinds = {}, unicodeTexts = {}, progress = true;
+    else if (chosen == "brackets") kinds = {vpbench::InfText::kBrackets}, unicodeTexts = {};
     else if (chosen == "realistic") kinds = {vpbench::InfText::kRealistic}, unicodeTexts = {};
     else if (chosen == "both") unicodeTexts = {};
     else if (chosen == "utf16le") kinds = {}, unicodeTexts = {kUtf16Le};
@@ -384,6 +647,19 @@ int main(int argc, char** argv) {
             unicodeRows.push_back(r);
         }
     }
+    std::vector<ProgressRow> progressRows;
+    if (progress)
+        std::printf("%-9s %6s %9s %13s %10s %10s %13s %10s %10s %5s %5s\n", "text", "size", "work runs",
+                    "progress-open", "plain-open", "open ratio", "progress-save", "plain-save", "save ratio", "shown",
+                    "exact");
+    for (size_t mb : progress ? (chosenSizes ? sizes : std::vector<size_t>{300}) : std::vector<size_t>{}) {
+        const ProgressRow r = MeasureProgress(frame, mb, temp, newWindow, discard);
+        std::printf("%-9s %3zu MB %9d %13.1f %10.1f %10.3f %13.1f %10.1f %10.3f %5s %5s\n", "realistic", r.mb,
+                    r.workRuns, r.open, r.plainOpen, r.open / r.plainOpen, r.save, r.plainSave, r.save / r.plainSave,
+                    ShownText(r), r.exact ? "yes" : "no");
+        std::fflush(stdout);
+        progressRows.push_back(r);
+    }
     for (const Row& r : rows)
         std::printf("text=%s size=%zuMB entries=%zu open=%.1f limit=%.1f open/limit=%.2f listfill=%.1f "
                     "enter@end=%.2f enter@mid=%.2f key@end=%.2f key@mid=%.2f document=%.1f build=%s\n",
@@ -395,6 +671,16 @@ int main(int argc, char** argv) {
                     r.text, r.mb, r.open, r.ansiOpen, r.open / r.ansiOpen, r.save, r.ansiSave, r.save / r.ansiSave,
                     r.decode, r.encode, r.write, r.save / r.write, r.loadedAs.c_str(), r.exact ? "yes" : "no",
                     Build());
+    for (const ProgressRow& r : progressRows) {
+        std::printf("text=realistic size=%zuMB progress-open=%.1f plain-open=%.1f progress=open:%.3f "
+                    "progress-save=%.1f plain-save=%.1f progress=save:%.3f workruns=%d shown=%s exact=%s build=%s\n",
+                    r.mb, r.open, r.plainOpen, r.open / r.plainOpen, r.save, r.plainSave, r.save / r.plainSave,
+                    r.workRuns, ShownText(r), r.exact ? "yes" : "no", Build());
+        std::printf("where=open text=realistic size=%zuMB progress:%s plain:%s build=%s\n", r.mb,
+                    CostsText(r.openCosts).c_str(), CostsText(r.plainOpenCosts).c_str(), Build());
+        std::printf("where=save text=realistic size=%zuMB progress:%s plain:%s build=%s\n", r.mb,
+                    CostsText(r.saveCosts).c_str(), CostsText(r.plainSaveCosts).c_str(), Build());
+    }
     DestroyWindow(plain);
     DestroyWindow(frame);
     return 0;

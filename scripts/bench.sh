@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The benchmarks: evaluator speed natively; Replace All, file open and section
-# refresh, Unicode open and save against ANSI, and the memory an open takes,
-# under Wine. Arguments go to files_bench (a text and sizes; every text at its
-# default sizes without). The Unicode rows run in a process of their own, so
-# that the heap the big ANSI runs leave behind weighs on neither.
+# refresh, Unicode open and save against ANSI, open and save with their
+# progress shown against without, and the memory an open takes, under Wine.
+# Arguments go to files_bench (a text and sizes; every text at its default
+# sizes without); the progress rows always run at 300 MB. The Unicode rows run
+# in a process of their own, so that the heap the big ANSI runs leave behind
+# weighs on neither; so do the progress rows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -25,6 +27,7 @@ case "${1:-}" in
   brackets|realistic|both) wine files_bench.exe "$@"; wine files_bench.exe unicode ;;
   *) wine files_bench.exe both "$@"; wine files_bench.exe unicode "$@" ;;
 esac
+wine files_bench.exe progress 300
 # Each size in a process of its own: the peak is the process's.
 wine open_memory_bench.exe 300
 wine open_memory_bench.exe 1000

@@ -197,6 +197,8 @@ bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& fi
     bool stopped = false;
     bool loaded = false;
     {
+        // The editor would draw its unchanging first screen again after every run.
+        EditorRedrawHold quiet(editor);
         LongWork work(document, "Opening " + FileTitle(path) + "\xE2\x80\xA6");
         loaded = StreamIntoEditor(editor, file, encoding, work.Progress(), &stopped);
     }

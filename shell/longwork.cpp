@@ -87,13 +87,22 @@ bool LongWork::Step(int64_t done, int64_t total) {
     if (cancelled_) return false;
     const ULONGLONG now = GetTickCount64();
     if (bar_ == nullptr && now - started_ >= g_progressDelayMs && IsWindow(document_)) Show();
-    if (bar_ != nullptr && now - lastShown_ >= 50) {
+    if (bar_ != nullptr && now - lastShown_ >= 200) {
         lastShown_ = now;
         const int64_t share = total > 0 ? done * 1000 / total : 0;
         SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(share > 1000 ? 1000 : share), 0);
         UpdateWindow(bar_);
     }
     return true;
+}
+
+EditorRedrawHold::EditorRedrawHold(HWND editor) : editor_(editor) {
+    SendMessageW(editor_, WM_SETREDRAW, FALSE, 0);
+}
+
+EditorRedrawHold::~EditorRedrawHold() {
+    SendMessageW(editor_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(editor_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 }  // namespace vp

@@ -51,4 +51,16 @@ private:
     bool holdBefore_ = false;
 };
 
+// Keeps an editor from drawing while a load fills it, then draws it once.
+class EditorRedrawHold {
+public:
+    explicit EditorRedrawHold(HWND editor);
+    ~EditorRedrawHold();
+    EditorRedrawHold(const EditorRedrawHold&) = delete;
+    EditorRedrawHold& operator=(const EditorRedrawHold&) = delete;
+
+private:
+    HWND editor_;
+};
+
 }  // namespace vp

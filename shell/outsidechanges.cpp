@@ -138,6 +138,7 @@ bool ReloadDocument(HWND document) {
     bool loaded = false;
     bool cancelled = false;
     {
+        EditorRedrawHold quiet(editor);
         LongWork work(document, "Reloading " + FileTitle(path) + "\xE2\x80\xA6");
         loaded = StreamIntoEditor(editor, opened, encoding, work.Progress(), &cancelled);
     }
