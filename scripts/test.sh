@@ -9,7 +9,8 @@ bash scripts/setup.sh
 source scripts/host.sh
 vp_say_build test
 # The build whose Windows tests run is the one this host can run: the 32-bit
-# product wherever the host runs 32-bit code.
+# product wherever the host runs 32-bit code. The presets leave VP_WINE_TESTS
+# alone, so the later configures (the package's) keep what is set here.
 wine32_tests=OFF; [ "$VP_WIN_BUILD" = win32 ] && wine32_tests=ON
 wine64_tests=ON; [ "$VP_WIN_BUILD" = win32 ] && wine64_tests=OFF
 cmake --preset native >/dev/null
@@ -33,4 +34,9 @@ trap 'vp_stop_wine; vp_stop_display' EXIT
 cat > build/CTestTestfile.cmake <<CTEST
 subdirs("$root/build/native" "$root/build/native-asan" "$root/build/$VP_WIN_PRESET")
 CTEST
+# A Windows tree that registered no Windows tests would pass while testing none of them.
+if ! ctest --test-dir "build/$VP_WIN_PRESET" -N | grep -q ' wine\.'; then
+  echo "test: build/$VP_WIN_PRESET registers no Windows tests" >&2
+  exit 1
+fi
 ctest --test-dir build --output-on-failure --timeout 180

@@ -195,13 +195,7 @@ bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& fi
     // Bound to the file only once it holds all of it.
     TextEncoding encoding = TextEncoding::kAnsi;
     bool stopped = false;
-    bool loaded = false;
-    {
-        // The editor would draw its unchanging first screen again after every run.
-        EditorRedrawHold quiet(editor);
-        LongWork work(document, "Opening " + FileTitle(path) + "\xE2\x80\xA6");
-        loaded = StreamIntoEditor(editor, file, encoding, work.Progress(), &stopped);
-    }
+    const bool loaded = FillEditorAsLongWork(document, editor, "Opening", path, file, encoding, &stopped);
     if (cancelled != nullptr) *cancelled = stopped;
     if (!loaded) {
         SetDocumentEncoding(document, TextEncoding::kAnsi);

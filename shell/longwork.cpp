@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "doccontrols.h"
+#include "paths.h"
 #include "resource.h"
 #include "status.h"
 #include "widetext.h"
@@ -36,8 +37,8 @@ bool PumpPaintsAndReadEscape() {
 
 }  // namespace
 
-LongWork::LongWork(HWND document, std::string what)
-    : document_(document), what_(std::move(what)), started_(GetTickCount64()) {
+LongWork::LongWork(HWND document, const char* verb, const std::string& path)
+    : document_(document), what_(std::string(verb) + " " + FileTitle(path) + "\xE2\x80\xA6"), started_(GetTickCount64()) {
     ++g_running;
 }
 
@@ -103,6 +104,13 @@ EditorRedrawHold::EditorRedrawHold(HWND editor) : editor_(editor) {
 EditorRedrawHold::~EditorRedrawHold() {
     SendMessageW(editor_, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(editor_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
+bool FillEditorAsLongWork(HWND document, HWND editor, const char* verb, const std::string& path, OpenedFile& file,
+                          TextEncoding& encoding, bool* cancelled) {
+    EditorRedrawHold quiet(editor);
+    LongWork work(document, verb, path);
+    return StreamIntoEditor(editor, file, encoding, work.Progress(), cancelled);
 }
 
 }  // namespace vp

@@ -23,8 +23,8 @@ extern void (*g_betweenWorkRuns)();
 
 class LongWork {
 public:
-    // `what` is the status text while it runs, "Opening settings.ini…".
-    LongWork(HWND document, std::string what);
+    // The status line says what runs on which file: "Opening settings.ini…".
+    LongWork(HWND document, const char* verb, const std::string& path);
     ~LongWork();
     LongWork(const LongWork&) = delete;
     LongWork& operator=(const LongWork&) = delete;
@@ -62,5 +62,12 @@ public:
 private:
     HWND editor_;
 };
+
+// Fills a document's editor from its file as long work, the editor held from
+// drawing until it is full: it would draw its unchanging first screen again
+// after every run. False when the read failed or was cancelled (then
+// *cancelled says which).
+bool FillEditorAsLongWork(HWND document, HWND editor, const char* verb, const std::string& path, OpenedFile& file,
+                          TextEncoding& encoding, bool* cancelled);
 
 }  // namespace vp

@@ -13,7 +13,6 @@
 #include "doccontrols.h"
 #include "files.h"
 #include "longwork.h"
-#include "paths.h"
 #include "saving.h"
 #include "sections.h"
 #include "status.h"
@@ -135,13 +134,8 @@ bool ReloadDocument(HWND document) {
     const LRESULT collecting = Sci(editor, SCI_GETUNDOCOLLECTION);
     Sci(editor, SCI_SETUNDOCOLLECTION, 0);
     TextEncoding encoding = TextEncoding::kAnsi;
-    bool loaded = false;
     bool cancelled = false;
-    {
-        EditorRedrawHold quiet(editor);
-        LongWork work(document, "Reloading " + FileTitle(path) + "\xE2\x80\xA6");
-        loaded = StreamIntoEditor(editor, opened, encoding, work.Progress(), &cancelled);
-    }
+    const bool loaded = FillEditorAsLongWork(document, editor, "Reloading", path, opened, encoding, &cancelled);
     CloseFile(opened);
     if (!loaded) {
         SetDocumentEncoding(document, oldEncoding);

@@ -57,7 +57,7 @@ SaveResult SaveOperation(HWND owner, HWND document, const std::string& name) {
     SaveReport report;
     bool written = false;
     {
-        LongWork work(document, "Saving " + FileTitle(path) + "\xE2\x80\xA6");
+        LongWork work(document, "Saving", path);
         written = WriteWholeFile(path, text, FormatOf(document).encoding, &report, work.Progress());
     }
     if (written) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "encoding.h"
+#include "lineendreference.h"
 
 namespace {
 
@@ -85,21 +86,6 @@ Outcome Encode(TextEncoding encoding, const char* text, size_t size, const std::
 
 bool Same(const Outcome& a, const Outcome& b) { return a.ok == b.ok && a.result == b.result && a.text == b.text; }
 
-vp::LineEndCounts CountByHand(const char* text, size_t size) {
-    vp::LineEndCounts c;
-    for (size_t i = 0; i < size; ++i) {
-        if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') {
-            ++c.crlf;
-            ++i;
-        } else if (text[i] == '\r') {
-            ++c.cr;
-        } else if (text[i] == '\n') {
-            ++c.lf;
-        }
-    }
-    return c;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -151,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Line ends: in runs as whole, as counted by hand, and an insertion's change.
     const vp::LineEndCounts all = vp::CountLineEnds(bytes, size);
-    Check(all == CountByHand(bytes, size));
+    Check(all == vptest::LineEndsByteByByte(bytes, size));
     vp::LineEndTally tally;
     size_t from = 0;
     for (size_t k = 0; k <= cuts.size(); ++k) {

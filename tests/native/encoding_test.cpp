@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "encoding.h"
+#include "lineendreference.h"
 
 namespace vp {
 // For the failure messages.
@@ -509,25 +510,10 @@ TEST(EncodingUtf16, TextOnlyWithoutBom) {
     }
 }
 
-// One byte at a time, as plainly as it can be said.
-vp::LineEndCounts CountByHand(const std::string& text) {
-    vp::LineEndCounts c;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++c.crlf;
-            ++i;
-        } else if (text[i] == '\r') {
-            ++c.cr;
-        } else if (text[i] == '\n') {
-            ++c.lf;
-        }
-    }
-    return c;
-}
 
 void ExpectTallyAgrees(const std::string& text) {
     const vp::LineEndCounts whole = vp::CountLineEnds(text.data(), text.size());
-    EXPECT_EQ(whole, CountByHand(text)) << testing::PrintToString(text);
+    EXPECT_EQ(whole, vptest::LineEndsByteByByte(text.data(), text.size())) << testing::PrintToString(text);
     for (const std::vector<size_t>& cuts : CutsOf(text.size())) {
         vp::LineEndTally tally;
         size_t from = 0;

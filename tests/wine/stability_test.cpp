@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Scintilla.h"
@@ -34,18 +35,48 @@ BOOL CALLBACK CountTopLevel(HWND hwnd, LPARAM count) {
     return TRUE;
 }
 
-// Wine answers 0 to GetGuiResources. Its GDI handle table is the one Windows
-// publishes in the process environment block (24-byte entries, the object type
-// at byte 14), so the used entries there are the process's GDI objects.
+// Wine answers 0 to GetGuiResources. Its GDI handle table has the layout Windows
+// publishes in the process environment block: 0x10000 entries of 24 bytes, the
+// object type at byte 14, an entry's index in the handle's low word and its
+// generation and type in the high word (byte 12), so the used entries there are
+// the process's GDI objects.
+constexpr size_t kGdiEntries = 0x10000;
+constexpr size_t kGdiEntrySize = 24;
+
+// 32-bit Wine maps the table but leaves the block's field empty: it is the
+// mapping of the table's size whose entry matches a brush made to find it.
+const unsigned char* FindGdiTable() {
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    const UINT_PTR handle = reinterpret_cast<UINT_PTR>(brush);
+    const size_t at = LOWORD(handle) * kGdiEntrySize;
+    const unsigned char* found = nullptr;
+    MEMORY_BASIC_INFORMATION region;
+    const unsigned char* p = nullptr;
+    while (found == nullptr && VirtualQuery(p, &region, sizeof region) == sizeof region) {
+        const unsigned char* base = static_cast<const unsigned char*>(region.BaseAddress);
+        if (region.State == MEM_COMMIT && region.RegionSize == kGdiEntries * kGdiEntrySize &&
+            (region.Protect & (PAGE_READONLY | PAGE_READWRITE)) != 0 && (region.Protect & PAGE_GUARD) == 0) {
+            WORD unique = 0;
+            std::memcpy(&unique, base + at + 12, sizeof unique);
+            if (unique == HIWORD(handle) && base[at + 14] != 0) found = base;
+        }
+        p = base + region.RegionSize;
+        if (p < base) break;
+    }
+    DeleteObject(brush);
+    return found;
+}
+
 DWORD GdiObjects() {
     const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     if (counted != 0) return counted;
     const size_t tableField = sizeof(void*) == 8 ? 0xF8 : 0x94;
     const unsigned char* peb = reinterpret_cast<const unsigned char*>(NtCurrentTeb()->ProcessEnvironmentBlock);
-    const unsigned char* table = *reinterpret_cast<const unsigned char* const*>(peb + tableField);
+    static const unsigned char* table = *reinterpret_cast<const unsigned char* const*>(peb + tableField);
+    if (table == nullptr) table = FindGdiTable();
     if (table == nullptr) return 0;
     DWORD used = 0;
-    for (size_t i = 0; i < 0x10000; ++i) used += table[i * 24 + 14] != 0;
+    for (size_t i = 0; i < kGdiEntries; ++i) used += table[i * kGdiEntrySize + 14] != 0;
     return used;
 }
 
