@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
         SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);  // the editor notifies its document: the refresh
         enterMs = MsSince(t0);
         SendMessageA(editor, SCI_UNDO, 0, 0);            // back to the file's own bytes
+        // Back to the top: the save's first paint would otherwise style the text
+        // up to the middle (half a minute at 300 MB) and count it as the save's.
+        SendMessageA(editor, SCI_GOTOPOS, 0, 0);
         t0 = std::chrono::steady_clock::now();
         vp::SaveDocument(document);
         saveMs = MsSince(t0);
