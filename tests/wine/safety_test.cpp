@@ -149,6 +149,19 @@ TEST_F(SafeFiles, LinksAttributesAndEmptyTexts) {
     ASSERT_TRUE(vp::SaveDocument(doc));
     EXPECT_EQ(ReadFileBytes(other), "a new text that is longer than the old one was");
 
+    // Held open by another program that lets it be written but not removed:
+    // the swap cannot take its place, so it is rewritten where it is.
+    const std::string held = folder.File("held.ini");
+    WriteFileBytes(held, "old text");
+    doc = Open(held);
+    HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    SetText(doc, "new");
+    EXPECT_TRUE(vp::SaveDocument(doc));
+    CloseHandle(holder);
+    EXPECT_EQ(ReadFileBytes(held), "new");
+
     // The archive mark comes back with the edit, whatever else the file had.
     const std::string hidden = folder.File("hidden.ini");
     WriteFileBytes(hidden, "x");
