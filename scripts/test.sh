@@ -35,7 +35,9 @@ cat > build/CTestTestfile.cmake <<CTEST
 subdirs("$root/build/native" "$root/build/native-asan" "$root/build/$VP_WIN_PRESET")
 CTEST
 # A Windows tree that registered no Windows tests would pass while testing none of them.
-if ! ctest --test-dir "build/$VP_WIN_PRESET" -N | grep -q ' wine\.'; then
+# (The list is read whole first: grep -q stopping early would fail ctest's pipe.)
+listed=$(ctest --test-dir "build/$VP_WIN_PRESET" -N)
+if ! grep -q ' wine\.' <<<"$listed"; then
   echo "test: build/$VP_WIN_PRESET registers no Windows tests" >&2
   exit 1
 fi
