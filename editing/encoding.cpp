@@ -184,6 +184,19 @@ int CompleteCarried(unsigned char* carry, size_t& carried, const unsigned char*&
     }
 }
 
+// The character at p, as Utf8Sequence answers; when the run ends inside it,
+// its first bytes wait in `carry` for the next run.
+int SequenceOrCarry(const unsigned char* p, const unsigned char* end, unsigned char* carry, size_t& carried,
+                    uint32_t& codePoint) {
+    const size_t available = static_cast<size_t>(end - p);
+    const int n = Utf8Sequence(p, available, codePoint);
+    if (n == 0) {
+        std::memcpy(carry, p, available);
+        carried = available;
+    }
+    return n;
+}
+
 // Checks that [p, end) continues well-formed UTF-8; an unfinished character at
 // the end waits in `carry` for the next run.
 bool ValidateUtf8(const unsigned char* p, const unsigned char* end, unsigned char* carry, size_t& carried,
@@ -197,14 +210,8 @@ bool ValidateUtf8(const unsigned char* p, const unsigned char* end, unsigned cha
     for (;;) {
         p = SkipAscii(p, end);
         if (p == end) return true;
-        const size_t available = static_cast<size_t>(end - p);
-        const int n = Utf8Sequence(p, available, codePoint);
-        if (n < 0) return false;
-        if (n == 0) {
-            std::memcpy(carry, p, available);
-            carried = available;
-            return true;
-        }
+        const int n = SequenceOrCarry(p, end, carry, carried, codePoint);
+        if (n <= 0) return n == 0;
         sawMultiByte = true;
         p += n;
     }
@@ -455,14 +462,8 @@ bool EncodeUtf16(const unsigned char* p, const unsigned char* end, unsigned char
             if (ascii == kSmallByteBlock) continue;
         }
 #endif
-        const size_t available = static_cast<size_t>(end - p);
-        const int n = Utf8Sequence(p, available, codePoint);
-        if (n < 0) return false;
-        if (n == 0) {
-            std::memcpy(carry, p, available);
-            carried = available;
-            return true;
-        }
+        const int n = SequenceOrCarry(p, end, carry, carried, codePoint);
+        if (n <= 0) return n == 0;
         PutCodePoint<kBig>(codePoint, sink);
         p += n;
     }

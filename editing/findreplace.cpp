@@ -64,12 +64,7 @@ std::string FieldText(HWND dialog, int id) {
             Recode(id == IDC_FINDTEXT ? g_search.replaceText : g_search.findText, g_search.codePage, codePage);
         g_search.codePage = codePage;
     }
-    HWND field = GetDlgItem(dialog, id);
-    const int n = GetWindowTextLengthW(field);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    const int got = GetWindowTextW(field, &text[0], n + 1);
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return Narrow(text, codePage);
+    return WindowText(GetDlgItem(dialog, id), codePage);
 }
 
 void ReadFindFields(HWND dialog) {

@@ -20,6 +20,7 @@ namespace vp {
 namespace {
 
 ThemeRecord g_theme;
+bool g_styledForHighContrast = false;
 
 constexpr WPARAM kLexerAsm = 34;
 constexpr int kFontPoints = 12;
@@ -102,10 +103,13 @@ HighContrastQuery g_highContrastQuery = SystemHighContrast;
 
 bool HighContrastOn() { return g_highContrastQuery(); }
 
+bool PanesStyledForHighContrast() { return g_styledForHighContrast; }
+
 void StylePanes(HWND document) {
     HWND editor = GetDlgItem(document, IDC_EDITOR);
     HWND console = GetDlgItem(document, IDC_CONSOLE);
-    if (HighContrastOn()) {
+    g_styledForHighContrast = HighContrastOn();
+    if (g_styledForHighContrast) {
         StyleForHighContrast(editor, g_theme.blocks[0].font);
         StyleForHighContrast(console, std::string());
     } else {

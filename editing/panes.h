@@ -19,6 +19,8 @@ void CreatePanes(HWND document);
 // system's colours while high contrast is on. The theme file is not touched.
 void StylePanes(HWND document);
 bool HighContrastOn();
+// Whether the panes styled last took the system's high-contrast colours.
+bool PanesStyledForHighContrast();
 // Where HighContrastOn asks: the system, or a test on a system that cannot switch it.
 using HighContrastQuery = bool (*)();
 extern HighContrastQuery g_highContrastQuery;

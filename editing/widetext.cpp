@@ -35,13 +35,13 @@ std::string Recode(const std::string& text, UINT from, UINT to) {
     return Narrow(Widen(text, from), to);
 }
 
-std::string WindowTitle(HWND window) {
+std::string WindowText(HWND window, UINT codePage) {
     const int n = GetWindowTextLengthW(window);
     if (n <= 0) return std::string();
-    std::wstring title(static_cast<size_t>(n) + 1, L'\0');
-    const int got = GetWindowTextW(window, &title[0], n + 1);
-    title.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return Utf8FromWide(title);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    const int got = GetWindowTextW(window, &text[0], n + 1);
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return Narrow(text, codePage);
 }
 
 void SetWindowTitle(HWND window, const std::string& title) { SetWindowTextW(window, WideFromUtf8(title).c_str()); }

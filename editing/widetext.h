@@ -27,8 +27,8 @@ UINT EditorCodePage(HWND editor);
 // cannot hold come out as the system's conversion makes them (a best fit or "?").
 std::string Recode(const std::string& text, UINT from, UINT to);
 
-// A window's title as UTF-8, and set from UTF-8.
-std::string WindowTitle(HWND window);
+// A window's text in `codePage` (a title: UTF-8), and a title set from UTF-8.
+std::string WindowText(HWND window, UINT codePage = CP_UTF8);
 void SetWindowTitle(HWND window, const std::string& title);
 
 }  // namespace vp

@@ -23,6 +23,7 @@ trap 'vp_stop_wine; vp_stop_display' EXIT
 cd "build/$VP_WIN_PRESET"
 wine replace_bench.exe
 case "${1:-}" in
+  progress) ;;  # run below in any case
   utf16le|utf8|unicode) wine files_bench.exe "$@" ;;
   brackets|realistic|both) wine files_bench.exe "$@"; wine files_bench.exe unicode ;;
   *) wine files_bench.exe both "$@"; wine files_bench.exe unicode "$@" ;;

@@ -149,10 +149,7 @@ void ReleaseFrameRedrawHold() {
 }
 
 FrameRedrawHold::~FrameRedrawHold() {
-    if (--g_frameRedrawHolds != 0 || !g_frameRedrawHeld) return;
-    g_frameRedrawHeld = false;
-    SendMessageA(g_hwndFrame, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(g_hwndFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    if (--g_frameRedrawHolds == 0) ReleaseFrameRedrawHold();
 }
 
 bool OpenFileInNewDocument(const std::string& path) {
@@ -256,14 +253,18 @@ void OpenDroppedFiles(HDROP drop) {
     }
 }
 
-// A program run as administrator does not get messages from lower ones unless
-// it lets them through; a drop from the file manager is one. The call exists
-// from Windows 7 on.
 void RestyleDocuments() {
+    // Settings broadcasts come often and for anything, and restyling lexes every
+    // document again: only the high-contrast mode, or the system colours it
+    // shows while on, change what the editors look like.
+    if (!HighContrastOn() && !PanesStyledForHighContrast()) return;
     ListDocuments();
     for (HWND document : g_documents) StylePanes(document);
 }
 
+// A program run as administrator does not get messages from lower ones unless
+// it lets them through; a drop from the file manager is one. The call exists
+// from Windows 7 on.
 void AcceptDropsFromLowerPrivileges(HWND frame) {
     using FilterFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
     const auto filter = reinterpret_cast<FilterFunction>(reinterpret_cast<void (*)()>(

@@ -32,8 +32,6 @@ public:
     // For the reads and writes: paints, reads Esc, shows the progress once the
     // work has run long enough. False once the user cancelled.
     WorkProgress Progress();
-    bool Cancelled() const { return cancelled_; }
-    bool Shown() const { return bar_ != nullptr; }
 
     // Whether some long work is running now: commands and closes wait for it.
     static bool Running();

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "answers.h"
 #include "app.h"
+#include "doccontrols.h"
 #include "programwindows.h"
 #include "pump.h"
 
@@ -36,6 +39,17 @@ protected:
 
     void Command(int id) {
         SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        Pump();
+    }
+
+    // Opened as File > Open opens it; the new document.
+    HWND Open(const std::string& path) {
+        EXPECT_TRUE(vp::OpenFileInNewDocument(path));
+        Pump();
+        return vp::g_hwndCurrentDocument;
+    }
+    void Close(HWND document) {
+        SendMessageA(document, WM_CLOSE, 0, 0);
         Pump();
     }
 

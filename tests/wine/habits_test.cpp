@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,9 +123,7 @@ TEST_F(Habits, DroppedFilesOpenInTheirOrder) {
     // The folder and the locked file each say so in the console that was current then.
     EXPECT_EQ(Console(), "Cant Open File to read");
     const HWND firstDoc = vp::g_documents[1];
-    char said[64] = {};
-    SendMessageA(GetDlgItem(firstDoc, IDC_CONSOLE), SCI_GETTEXT, sizeof said, reinterpret_cast<LPARAM>(said));
-    EXPECT_STREQ(said, "Cant Open File to read");
+    EXPECT_EQ(vptest::ConsoleText(firstDoc), "Cant Open File to read");
     EXPECT_NE(start, vp::g_hwndCurrentDocument);
 }
 

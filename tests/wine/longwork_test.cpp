@@ -8,9 +8,9 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "Scintilla.h"
+#include "controltext.h"
 #include "doccontrols.h"
 #include "filebytes.h"
 #include "framefixture.h"
@@ -21,6 +21,7 @@
 
 namespace {
 
+using vptest::ConsoleText;
 using vptest::Pump;
 using vptest::ReadFileBytes;
 using vptest::TempFolder;
@@ -35,18 +36,9 @@ void SlowRun() {
     ++g_run;
 }
 
-std::wstring StatusText(HWND document) {
-    wchar_t text[512] = {};
-    SendMessageW(GetDlgItem(document, IDC_STATUS), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
-    return text;
-}
+std::wstring StatusText(HWND document) { return vptest::StatusPart(document, 0); }
 HWND ProgressBar(HWND document) {
     return FindWindowExW(GetDlgItem(document, IDC_STATUS), nullptr, PROGRESS_CLASSW, nullptr);
-}
-std::string ConsoleText(HWND document) {
-    char text[256] = {};
-    SendMessageA(GetDlgItem(document, IDC_CONSOLE), SCI_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
 }
 
 class LongWorkTest : public vptest::FrameTest {

@@ -46,16 +46,11 @@ protected:
         vp::g_replaceFile = ReplaceFileW;
         vptest::FrameTest::TearDown();
     }
-    HWND Open(const std::string& path) {
-        EXPECT_TRUE(vp::OpenFileInNewDocument(path));
-        Pump();
-        return vp::g_hwndCurrentDocument;
-    }
     static HWND Editor(HWND document) { return GetDlgItem(document, IDC_EDITOR); }
     static void SetText(HWND document, const char* text) {
         SendMessageA(Editor(document), SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     }
-    static std::string Console(HWND document) { return Text(GetDlgItem(document, IDC_CONSOLE)); }
+    static std::string Console(HWND document) { return vptest::ConsoleText(document); }
 };
 
 // The swap's failures, made the ways the system's own swap fails.

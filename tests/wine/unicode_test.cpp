@@ -30,6 +30,7 @@ namespace {
 using vp::TextEncoding;
 using vptest::Pump;
 using vptest::ReadFileBytes;
+using vptest::StatusPart;
 using vptest::TempFolder;
 using vptest::WriteFileBytes;
 
@@ -59,13 +60,6 @@ std::string Utf16(const std::wstring& text, bool bigEndian) {
 
 std::string EditorBytes(HWND editor) { return vptest::ControlText(editor); }
 
-std::wstring StatusPart(HWND document, int part) {
-    wchar_t text[2048] = {};
-    SendMessageW(GetDlgItem(document, IDC_STATUS), SB_GETTEXTW, static_cast<WPARAM>(part),
-                 reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 std::wstring WideTitle(HWND window) {
     wchar_t text[2048] = {};
     GetWindowTextW(window, text, 2048);
@@ -79,18 +73,7 @@ void TypeWide(HWND document, wchar_t c) {
     Pump();
 }
 
-class Unicode : public vptest::FrameTest {
-protected:
-    HWND Open(const std::string& path) {
-        EXPECT_TRUE(vp::OpenFileInNewDocument(path));
-        Pump();
-        return vp::g_hwndCurrentDocument;
-    }
-    void Close(HWND document) {
-        SendMessageA(document, WM_CLOSE, 0, 0);
-        Pump();
-    }
-};
+class Unicode : public vptest::FrameTest {};
 
 const std::wstring kInf =
     L"; a driver's strings\r\n[Version]\r\nSignature=\"$Windows NT$\"\r\n[Strings]\r\nName=\u00DCn\u00EFc\u00F6d\u00E9\r\n";
