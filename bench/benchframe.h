@@ -30,18 +30,32 @@ inline HWND OpenFrame() {
     return frame;
 }
 
+inline double MsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Milliseconds of one run of `body`; the messages it left are pumped after the clock stops.
+inline double TimedMs(const std::function<void()>& body) {
+    const auto t0 = std::chrono::steady_clock::now();
+    body();
+    const double ms = MsSince(t0);
+    Pump();
+    return ms;
+}
+
+inline double Median(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
 // Median milliseconds of `body` over `runs` runs, each after an untimed `prepare`.
 inline double MedianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& body) {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         prepare();
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        Pump();
+        ms.push_back(TimedMs(body));
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return Median(ms);
 }
 
 inline double MedianMs(int runs, const std::function<void()>& body) { return MedianMs(runs, [] {}, body); }
@@ -55,22 +69,23 @@ inline TwoMedians MedianMsInTurns(int runs, const std::function<void()>& prepare
                                   const std::function<void()>& first, const std::function<void()>& prepareSecond,
                                   const std::function<void()>& second) {
     std::vector<double> a, b;
-    const auto time = [](const std::function<void()>& body) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        Pump();
-        return ms;
-    };
     for (int i = 0; i < runs; ++i) {
         prepareFirst();
-        a.push_back(time(first));
+        a.push_back(TimedMs(first));
         prepareSecond();
-        b.push_back(time(second));
+        b.push_back(TimedMs(second));
     }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
+    return {Median(a), Median(b)};
+}
+
+// Medians of several measurements taken in turns, as MedianMsInTurns takes two.
+inline std::vector<double> MediansInTurns(int runs, const std::vector<std::function<void()>>& bodies) {
+    std::vector<std::vector<double>> ms(bodies.size());
+    for (int i = 0; i < runs; ++i)
+        for (size_t b = 0; b < bodies.size(); ++b) ms[b].push_back(TimedMs(bodies[b]));
+    std::vector<double> medians;
+    for (const std::vector<double>& m : ms) medians.push_back(Median(m));
+    return medians;
 }
 
 }  // namespace vpbench

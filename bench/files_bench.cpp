@@ -89,31 +89,23 @@ std::string Word(const char* name) {
     return word;
 }
 
-// Medians of several measurements taken in turns, as vpbench::MedianMsInTurns
-// takes two, so that a slow spell of the disk weighs on all of them alike.
-std::vector<double> MediansInTurns(int runs, const std::vector<std::function<void()>>& bodies) {
-    std::vector<std::vector<double>> ms(bodies.size());
-    for (int i = 0; i < runs; ++i) {
-        for (size_t b = 0; b < bodies.size(); ++b) {
-            const auto t0 = std::chrono::steady_clock::now();
-            bodies[b]();
-            ms[b].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            vpbench::Pump();
-        }
-    }
-    std::vector<double> medians;
-    for (std::vector<double>& m : ms) {
-        std::sort(m.begin(), m.end());
-        medians.push_back(m[m.size() / 2]);
-    }
-    return medians;
+// Fewer runs for the biggest files: each takes seconds.
+int RunsFor(size_t mb) { return mb >= 300 ? 3 : 5; }
+
+// Open's load: the file at `path` into `document`, bound to it, its sections,
+// status and tabs refreshed.
+bool LoadInto(HWND document, const std::string& path) {
+    vp::OpenedFile file;
+    const bool loaded = vp::OpenForLoading(path, file) && vp::LoadFileIntoDocument(document, path, file);
+    vp::CloseFile(file);
+    return loaded;
 }
 
 // Open's load and the save of one Unicode text at one size, each timed in
 // turns with the same for the ANSI file of the same characters.
 UnicodeRow MeasureUnicode(HWND frame, const UnicodeText& text, size_t mb, const std::string& temp,
                           const std::function<HWND()>& newWindow, const std::function<void(HWND)>& discard) {
-    const int runs = mb >= 300 ? 3 : 5;
+    const int runs = RunsFor(mb);
     const std::string path = temp + "vp-bench-" + text.name + "-" + std::to_string(mb) + ".inf";
     const std::string ansiPath = temp + "vp-bench-ansi-" + std::to_string(mb) + ".inf";
     const vpbench::LatinFiles files = vpbench::WriteLatinInfFiles(text.encoding, path, ansiPath,
@@ -128,15 +120,9 @@ UnicodeRow MeasureUnicode(HWND frame, const UnicodeText& text, size_t mb, const 
         document = newWindow();
         vpbench::Pump();
     };
-    const auto load = [](HWND document, const std::string& file) {
-        vp::OpenedFile opened;
-        vp::OpenForLoading(file, opened);
-        vp::LoadFileIntoDocument(document, file, opened);
-        vp::CloseFile(opened);
-    };
     const vpbench::TwoMedians opens = vpbench::MedianMsInTurns(
-        runs, [&] { fresh(unicode); }, [&] { load(unicode, path); }, [&] { fresh(ansi); },
-        [&] { load(ansi, ansiPath); });
+        runs, [&] { fresh(unicode); }, [&] { LoadInto(unicode, path); }, [&] { fresh(ansi); },
+        [&] { LoadInto(ansi, ansiPath); });
     row.open = opens.first;
     row.ansiOpen = opens.second;
     row.loadedAs = Word(vp::EncodingName(vp::FormatOf(unicode).encoding));
@@ -170,7 +156,7 @@ UnicodeRow MeasureUnicode(HWND frame, const UnicodeText& text, size_t mb, const 
     const auto save = [&](HWND document, const std::string& file) {
         saved = vp::SaveOperation(frame, document, file) == vp::SaveResult::kSaved && saved;
     };
-    const std::vector<double> saves = MediansInTurns(
+    const std::vector<double> saves = vpbench::MediansInTurns(
         runs, {[&] { vp::WriteWholeFile(writePath, asWritten, vp::TextEncoding::kAnsi); },
                [&] { save(unicode, path); }, [&] { save(ansi, ansiPath); }});
     DeleteFileA(writePath.c_str());
@@ -255,7 +241,7 @@ void MeterPump() {
     while (PeekMessageW(&msg, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
     }
     while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
-    g_costs->pump += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    g_costs->pump += vpbench::MsSince(t0);
 }
 
 // What the long work in hand has done, seen from its between-runs hook: its
@@ -297,7 +283,7 @@ LRESULT CALLBACK MeteredProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     if (paint) ++g_inPaint;
     const auto t0 = std::chrono::steady_clock::now();
     const LRESULT result = CallWindowProcW(proc, hwnd, message, wParam, lParam);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms = vpbench::MsSince(t0);
     if (paint) --g_inPaint;
     if (append) {
         g_costs->append += ms;
@@ -353,7 +339,7 @@ WorkCosts Metered(const std::function<void()>& work) {
     const double cpu0 = cpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     work();
-    costs.total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    costs.total = vpbench::MsSince(t0);
     costs.cpu = cpuMs() - cpu0;
     g_costs = nullptr;
     return costs;
@@ -367,7 +353,7 @@ WorkCosts Metered(const std::function<void()>& work) {
 // one with the bar paints as it goes, and both owe the user a painted window.
 ProgressRow MeasureProgress(HWND frame, size_t mb, const std::string& temp, const std::function<HWND()>& newWindow,
                             const std::function<void(HWND)>& discard) {
-    const int runs = mb >= 300 ? 3 : 5;
+    const int runs = RunsFor(mb);
     const std::string path = temp + "vp-bench-progress-" + std::to_string(mb) + ".inf";
     const uint64_t hash = vpbench::WriteInfFile(vpbench::InfText::kRealistic, path,
                                                 static_cast<uint64_t>(mb) * 1000 * 1000, static_cast<unsigned>(mb));
@@ -394,9 +380,7 @@ ProgressRow MeasureProgress(HWND frame, size_t mb, const std::string& temp, cons
     };
     bool loaded = true;
     const auto load = [&](bool shown) {
-        vp::OpenedFile file;
-        loaded = vp::OpenForLoading(path, file) && vp::LoadFileIntoDocument(document, path, file) && loaded;
-        vp::CloseFile(file);
+        loaded = LoadInto(document, path) && loaded;
         vpbench::Pump();
         seen(shown);
     };
@@ -519,7 +503,7 @@ int main(int argc, char** argv) {
             sizes = kind == vpbench::InfText::kBrackets ? std::vector<size_t>{1, 10, 50}
                                                          : std::vector<size_t>{1, 10, 50, 300};
         for (size_t mb : sizes) {
-            const int runs = mb >= 300 ? 3 : 5;
+            const int runs = RunsFor(mb);
             const std::string path = std::string(temp) + "vp-bench-" + std::to_string(mb) + ".inf";
             vpbench::WriteInfFile(kind, path, static_cast<uint64_t>(mb) * 1000 * 1000, static_cast<unsigned>(mb));
             std::vector<vp::SectionSpan> spans;
@@ -533,17 +517,12 @@ int main(int argc, char** argv) {
             // Open's load: the file into a new document, its sections, status and tabs.
             // The window itself is made untimed before each run; it is the `document` column.
             HWND opened = nullptr;
-            vp::OpenedFile file;
             const auto newDocument = [&] {
                 if (opened != nullptr) discard(opened);
                 opened = newWindow();
                 vpbench::Pump();
             };
-            const auto load = [&] {
-                vp::OpenForLoading(path, file);
-                vp::LoadFileIntoDocument(opened, path, file);
-                vp::CloseFile(file);
-            };
+            const auto load = [&] { LoadInto(opened, path); };
 
             // The limit: read the file, hand it to the component, fill a fresh list with the same entries.
             HWND list = nullptr;

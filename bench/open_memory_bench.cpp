@@ -37,9 +37,7 @@ Memory ReadMemory() {
     return {counters.PagefileUsage / 1048576.0, counters.PeakPagefileUsage / 1048576.0};
 }
 
-double MsSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using vpbench::MsSince;
 
 }  // namespace
 

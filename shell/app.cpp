@@ -10,6 +10,7 @@
 #include "format.h"
 #include "regional.h"
 #include "resource.h"
+#include "widetext.h"
 
 namespace vp {
 
@@ -77,6 +78,12 @@ int RunMainWindow(HINSTANCE instance, int showCommand) {
     }
     DestroyAcceleratorTable(accelerators);
     return static_cast<int>(msg.wParam);
+}
+
+int AskUser(HWND owner, const std::string& text, UINT buttons) {
+    const int answer = MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(kProductTitle).c_str(), buttons);
+    LookUpCurrentControls();
+    return answer;
 }
 
 }  // namespace vp

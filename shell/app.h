@@ -59,6 +59,11 @@ public:
 
 struct OpenedFile;
 
+// A question in a message box captioned as the product, wide so that a file
+// name the ANSI code page cannot hold is asked about as it is. The box's loop
+// may have let other documents run: the shared handles are looked up again.
+int AskUser(HWND owner, const std::string& text, UINT buttons);
+
 // A new, empty document window, made current; null when the system could not make it.
 HWND NewDocumentWindow();
 

@@ -92,10 +92,7 @@ bool MayLoseCharacters(HWND document, HWND editor) {
     const std::string question = std::to_string(lost) + (lost == 1 ? " character" : " characters") +
                                  " of this document cannot be held in ANSI and would change to \"?\".\r\n"
                                  "Convert it to ANSI anyway?";
-    const int answer = MessageBoxW(g_hwndFrame, WideFromUtf8(question).c_str(), WideFromUtf8(kProductTitle).c_str(),
-                                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-    LookUpCurrentControls();
-    return answer == IDYES && IsWindow(document);
+    return AskUser(g_hwndFrame, question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES && IsWindow(document);
 }
 
 }  // namespace
@@ -198,14 +195,9 @@ bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& fi
         SetDocumentEncoding(document, TextEncoding::kAnsi);
         return false;
     }
-    SetDocumentEncoding(document, encoding);
-    FormatOf(document).converted = false;
-    RecordFileStamp(document, file.stamp);
+    MarkLoaded(document, encoding, file.stamp);
     SetDocumentFile(document, path.c_str());
-    SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
     SetWindowTitle(document, FileTitle(path));
-    SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
-    SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
     RefreshSectionIndex();
     RefreshStatusLine();
     RefreshTabs();

@@ -27,12 +27,6 @@ bool SameChange(const FileStamp& a, const FileStamp& b) {
     return a.known && b.known && a.size == b.size && a.lastWrite == b.lastWrite && a.hash == b.hash;
 }
 
-int Ask(HWND owner, const std::string& text, UINT buttons) {
-    const int answer = MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(kProductTitle).c_str(), buttons);
-    LookUpCurrentControls();
-    return answer;
-}
-
 LRESULT Sci(HWND editor, UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(editor, msg, w, l); }
 
 // Puts the caret back on the line and column it had, as near as the new text allows.
@@ -71,9 +65,10 @@ void LookAtOne(HWND document) {
         format.goneTold = true;
         // The text is now the only copy: a close must ask before it goes.
         SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kFalse));
-        Ask(g_hwndFrame, path + "\r\nno longer exists: it was deleted or moved by another program.\r\n"
-                                "The document keeps its text; save it to keep it.",
-            MB_OK | MB_ICONWARNING);
+        AskUser(g_hwndFrame,
+                path + "\r\nno longer exists: it was deleted or moved by another program.\r\n"
+                       "The document keeps its text; save it to keep it.",
+                MB_OK | MB_ICONWARNING);
         return;
     }
     case DiskChange::kChanged:
@@ -87,7 +82,7 @@ void LookAtOne(HWND document) {
     const std::string question =
         path + "\r\nwas changed by another program.\r\n" +
         (unsaved ? "Reload it and lose the changes made here?" : "Reload it?");
-    const int answer = Ask(g_hwndFrame, question, MB_YESNO | (unsaved ? MB_ICONWARNING : MB_ICONQUESTION));
+    const int answer = AskUser(g_hwndFrame, question, MB_YESNO | (unsaved ? MB_ICONWARNING : MB_ICONQUESTION));
     if (answer == IDYES && IsWindow(document)) ReloadDocument(document);
 }
 
@@ -98,6 +93,16 @@ void RecordFileStamp(HWND document, const FileStamp& stamp) {
     format.stamp = stamp;
     format.declined = FileStamp{};
     format.goneTold = false;
+}
+
+void MarkLoaded(HWND document, TextEncoding encoding, const FileStamp& stamp) {
+    SetDocumentEncoding(document, encoding);
+    FormatOf(document).converted = false;
+    RecordFileStamp(document, stamp);
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    Sci(editor, SCI_SETSAVEPOINT);
+    Sci(editor, SCI_EMPTYUNDOBUFFER);
+    SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
 }
 
 void LookAtDocumentFiles(bool everyDocument) {
@@ -147,12 +152,7 @@ bool ReloadDocument(HWND document) {
         return false;
     }
     Sci(editor, SCI_SETUNDOCOLLECTION, static_cast<WPARAM>(collecting));
-    SetDocumentEncoding(document, encoding);
-    FormatOf(document).converted = false;
-    RecordFileStamp(document, opened.stamp);
-    Sci(editor, SCI_SETSAVEPOINT);
-    Sci(editor, SCI_EMPTYUNDOBUFFER);
-    SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
+    MarkLoaded(document, encoding, opened.stamp);
     PutCaretBack(editor, place);
     NoteUntrackedChanges(editor);
     if (document == g_hwndCurrentDocument) {
@@ -171,9 +171,10 @@ bool MayOverwrite(HWND owner, HWND document, const std::string& path) {
     // The user has seen this change and chose to keep the text: the save is theirs.
     if (SameChange(now, format.declined)) return true;
     format.declined = now;
-    const int answer = Ask(owner, path + "\r\nwas changed by another program since it was opened or saved here.\r\n"
-                                         "Save over the other program's changes?",
-                           MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    const int answer = AskUser(owner,
+                               path + "\r\nwas changed by another program since it was opened or saved here.\r\n"
+                                      "Save over the other program's changes?",
+                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
     return answer == IDYES && IsWindow(document);
 }
 

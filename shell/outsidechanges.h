@@ -15,6 +15,9 @@ constexpr UINT kLookAtFilesMessage = WM_APP + 1;
 
 // Remembers what the document's file held at a load or save.
 void RecordFileStamp(HWND document, const FileStamp& stamp);
+// The document's text was just loaded from its file in `encoding`: it holds
+// what the file holds (`stamp`), unchanged, with nothing to undo.
+void MarkLoaded(HWND document, TextEncoding encoding, const FileStamp& stamp);
 
 // Asks once about each document whose file changed since its last load or
 // save: reload (Yes), or keep the text (No: not asked again for that change).

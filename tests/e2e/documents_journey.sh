@@ -4,8 +4,6 @@
 source "$(dirname "$0")/lib.sh" "$1"
 journey=documents
 
-frame_title() { probe title VostraPellam_0_4; }
-
 start_program
 keys alt+f Return   # File > New Window, the menu's first item
 wait_output 10 "Vostra Pellam 0.4 - [Untitled2]" frame_title || fail "after New Window: $(frame_title)"

@@ -62,6 +62,27 @@ click_console() {
 }
 type_text() { xdotool type --delay 60 "$1"; }
 
+frame_title() { probe title VostraPellam_0_4; }
+# Whether a document's title starts with $1.
+has_document() { wine vpprobe.exe documents 2>/dev/null | grep -q "^$1"; }
+
+# File > Open of a Windows path (Z:\...), through the real dialog.
+open_path() {
+  keys ctrl+o
+  wait_for 15 dialog_open || fail "no open dialog for $1"
+  type_text "$1"
+  keys Return
+  wait_for 15 dialog_gone || fail "the open dialog stayed for $1"
+}
+
+click_tab() {
+  local index x y
+  index=$(probe tabs | grep -n "^$1\$" | cut -d: -f1)
+  [ -n "$index" ] || fail "no tab $1: $(probe tabs)"
+  read -r x y <<<"$(probe tab-point $((index - 1)))"
+  xdotool mousemove "$x" "$y" click 1
+}
+
 # Waits for the program to end and checks its exit code.
 expect_exit_code() {
   local want=$1 end=$((SECONDS + 30))

@@ -8,24 +8,13 @@ trap 'rm -rf "$work"' EXIT
 printf '[Main]\r\nkey=1\r\n' > "$work/shared.ini"
 winpath="Z:${work//\//\\}\\shared.ini"
 
-click_tab() {
-  local index x y
-  index=$(probe tabs | grep -n "^$1\$" | cut -d: -f1)
-  [ -n "$index" ] || fail "no tab $1: $(probe tabs)"
-  read -r x y <<<"$(probe tab-point $((index - 1)))"
-  xdotool mousemove "$x" "$y" click 1
-}
-
 start_program
-keys ctrl+o
-wait_for 15 dialog_open || fail "no open dialog"
-type_text "$winpath"
-keys Return
-wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^shared.ini'" || fail "no document: $(probe documents)"
+open_path "$winpath"
+wait_for 15 has_document shared.ini || fail "no document: $(probe documents)"
 
 # Changed outside while another document is in front; coming back asks, and Yes reloads.
 click_tab Untitled1
-wait_output 10 "Vostra Pellam 0.4 - [Untitled1]" probe title VostraPellam_0_4 || fail "the tab click did not switch"
+wait_output 10 "Vostra Pellam 0.4 - [Untitled1]" frame_title || fail "the tab click did not switch"
 printf '[Main]\r\nkey=2\r\n[Added]\r\n' > "$work/shared.ini"
 click_tab shared.ini
 wait_for 10 dialog_open || fail "no question about the changed file"

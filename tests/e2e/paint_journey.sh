@@ -46,7 +46,7 @@ start_program
 check_whole start
 
 keys alt+f Return   # File > New Window
-wait_output 10 "Vostra Pellam 0.4 - [Untitled2]" probe title VostraPellam_0_4 || fail "no New Window"
+wait_output 10 "Vostra Pellam 0.4 - [Untitled2]" frame_title || fail "no New Window"
 check_whole newwindow
 
 keys ctrl+o
@@ -58,7 +58,7 @@ wait_for 10 dialog_gone || fail "the open dialog stayed"
 check_whole open
 
 keys ctrl+F4
-wait_output 10 "Vostra Pellam 0.4 - [Untitled2]" probe title VostraPellam_0_4 || fail "the close did not bring Untitled2 up: $(probe title VostraPellam_0_4)"
+wait_output 10 "Vostra Pellam 0.4 - [Untitled2]" frame_title || fail "the close did not bring Untitled2 up: $(frame_title)"
 check_whole close
 
 keys alt+F4

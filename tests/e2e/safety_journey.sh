@@ -13,25 +13,10 @@ cleanup() {
 }
 trap cleanup EXIT
 win() { echo "Z:${work//\//\\}\\$1"; }
-frame_title() { probe title VostraPellam_0_4; }
 console_has() { wine vpprobe.exe console-text 2>/dev/null | grep -q "$1"; }
-has_document() { wine vpprobe.exe documents 2>/dev/null | grep -q "^$1"; }
 click_text() { xdotool mousemove 500 400 click 1; }
 another_box() { local now; now=$(probe dialog-handle); [ -n "$now" ] && [ "$now" != "$1" ]; }
-open_file() {
-  keys ctrl+o
-  wait_for 15 dialog_open || fail "no open dialog for $1"
-  type_text "$(win "$1")"
-  keys Return
-  wait_for 15 dialog_gone || fail "the open dialog stayed for $1"
-}
-click_tab() {
-  local index
-  index=$(probe tabs | grep -n "^$1\$" | cut -d: -f1)
-  [ -n "$index" ] || fail "no tab $1: $(probe tabs)"
-  read -r x y <<<"$(probe tab-point $((index - 1)))"
-  xdotool mousemove "$x" "$y" click 1
-}
+open_file() { open_path "$(win "$1")"; }
 
 start_program
 
