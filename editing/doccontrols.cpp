@@ -1,6 +1,8 @@
 // The current document and the shared control handles every editing feature uses.
 #include "doccontrols.h"
 
+#include <vector>
+
 #include "Scintilla.h"
 #include "files.h"
 
@@ -13,6 +15,44 @@ HWND g_hwndConsole = nullptr;
 HWND g_hwndSections = nullptr;
 bool g_statusLineHold = false;
 std::string g_fileName;
+
+namespace {
+
+int g_questionsUp = 0;
+struct Waiting {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+};
+std::vector<Waiting> g_afterQuestions;
+
+}  // namespace
+
+QuestionUp::QuestionUp() { ++g_questionsUp; }
+
+QuestionUp::~QuestionUp() {
+    if (--g_questionsUp > 0) return;
+    // Posted, not run: the question's own window is still going away.
+    std::vector<Waiting> waiting;
+    waiting.swap(g_afterQuestions);
+    for (const Waiting& w : waiting) PostMessageA(w.window, w.message, w.wParam, 0);
+}
+
+bool AnyQuestionUp() { return g_questionsUp > 0; }
+
+void AfterQuestions(HWND window, UINT message, WPARAM wParam) {
+    if (g_questionsUp == 0) {
+        PostMessageA(window, message, wParam, 0);
+        return;
+    }
+    for (Waiting& w : g_afterQuestions) {
+        if (w.window == window && w.message == message) {
+            w.wParam = w.wParam != 0 ? w.wParam : wParam;  // a look at every file covers a look at one
+            return;
+        }
+    }
+    g_afterQuestions.push_back({window, message, wParam});
+}
 
 void LookUpControls(HWND document) {
     g_hwndEditor = GetDlgItem(document, IDC_EDITOR);

@@ -31,6 +31,20 @@ constexpr size_t kFileNameCapacity = 2000;
 // Set while Replace All runs: the status line is not refreshed then.
 extern bool g_statusLineHold;
 
+// One of the program's own questions or dialogs (a message box, the open or
+// save dialog) for as long as it is up. A question about files changed
+// elsewhere never opens over one: it waits, and is asked once the last is gone.
+class QuestionUp {
+public:
+    QuestionUp();
+    ~QuestionUp();
+    QuestionUp(const QuestionUp&) = delete;
+    QuestionUp& operator=(const QuestionUp&) = delete;
+};
+bool AnyQuestionUp();
+// Posts `message` to `window` once no question is up any more (at once when none is).
+void AfterQuestions(HWND window, UINT message, WPARAM wParam);
+
 // Copies the controls of `document` into the shared control handles.
 void LookUpControls(HWND document);
 // The same for the current document.

@@ -79,14 +79,17 @@ HANDLE CreateTempBeside(const std::wstring& target, std::wstring& temp) {
 }
 
 // Where a write has got to, for the progress it reports.
+// A write that may not stop (one that has begun to change the user's file)
+// still reports, so that the window is painted and typing is not kept for later.
 struct WriteProgress {
     const WorkProgress* report = nullptr;
     int64_t done = 0;
     int64_t total = 0;
     bool stopped = false;
+    bool mayStop = true;
     bool Tell(size_t count) {
         done += static_cast<int64_t>(count);
-        if (report != nullptr && *report && !(*report)(done, total)) stopped = true;
+        if (report != nullptr && *report && !(*report)(done, total) && mayStop) stopped = true;
         return !stopped;
     }
 };
@@ -97,7 +100,7 @@ bool WriteAll(HANDLE h, const char* bytes, size_t count, ContentHash& hash, Writ
         // A few megabytes at a time, so a long save can say how far it is.
         const DWORD part = count > kLoadChunk ? kLoadChunk : static_cast<DWORD>(count);
         DWORD put = 0;
-        if (!WriteFile(h, bytes, part, &put, nullptr) || put != part) return false;
+        if (!g_writeFile(h, bytes, part, &put, nullptr) || put != part) return false;
         bytes += part;
         count -= part;
         if (progress != nullptr && !progress->Tell(part)) return false;
@@ -151,27 +154,57 @@ bool WriteText(HANDLE h, const TextView& text, TextEncoding encoding, ContentHas
 
 uint64_t TimeNumber(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
-// Size and last-write time of the file as it is now, without its hash.
+// Size and last-write time of the file as it is now, without its hash. Read
+// through a handle: a symbolic link is followed to the file it names, whose
+// stamp loads and saves take; the link's own would differ from it at once.
+// Asking only for attributes takes no share of the file, so a file another
+// program holds without sharing can still be looked at.
 bool DiskStamp(const std::wstring& path, FileStamp& stamp) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = GetFileInformationByHandle(h, &info);
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    if (!ok) {
+        SetLastError(error);
+        return false;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);  // a folder where the file was: the file is gone
         return false;
     }
     stamp.known = true;
-    stamp.size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    stamp.lastWrite = TimeNumber(data.ftLastWriteTime);
+    stamp.size = (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.lastWrite = TimeNumber(info.ftLastWriteTime);
     return true;
 }
 
-// Only when no file can be made beside it: the old bytes are overwritten where they lie.
+// The hash of every byte the file holds now; false when it cannot be read whole.
+bool HashFileBytes(const std::wstring& path, uint64_t& value) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    std::vector<char> chunk(kLoadChunk);
+    ContentHash hash;
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(h, chunk.data(), kLoadChunk, &got, nullptr) != 0) && got > 0) hash.Feed(chunk.data(), got);
+    CloseHandle(h);
+    value = hash.Value();
+    return ok;
+}
+
 // The old bytes are overwritten where they lie: for a file with other names
 // that must see the new text too, one that may be written but not replaced,
 // or a folder that refuses new files. A file that grows is given its new
 // length first, so a full disk fails before a byte of it changes; a failure
-// after that leaves the new text up to where it stopped, then the old.
-bool RewriteInPlace(const std::wstring& target, const TextView& text, TextEncoding encoding, ContentHash& hash) {
+// after that leaves the new text up to where it stopped, then the old, and
+// sets `damaged`. Once the first byte has changed the write goes on to the end,
+// whatever the user presses.
+bool RewriteInPlace(const std::wstring& target, const TextView& text, TextEncoding encoding, ContentHash& hash,
+                    const WorkProgress& progress, bool* damaged) {
     HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -189,8 +222,13 @@ bool RewriteInPlace(const std::wstring& target, const TextView& text, TextEncodi
         }
     }
     LARGE_INTEGER start{};
-    ok = ok && SetFilePointerEx(h, start, nullptr, FILE_BEGIN) && WriteText(h, text, encoding, hash) &&
-         SetEndOfFile(h) && FlushFileBuffers(h);
+    ok = ok && SetFilePointerEx(h, start, nullptr, FILE_BEGIN);
+    if (ok) {
+        WriteProgress written{&progress, 0, length};
+        written.mayStop = false;
+        ok = WriteText(h, text, encoding, hash, nullptr, &written) && SetEndOfFile(h) && FlushFileBuffers(h);
+        *damaged = !ok;
+    }
     CloseHandle(h);
     return ok;
 }
@@ -250,7 +288,9 @@ namespace {
 
 bool OpenToRead(const std::string& path, OpenedFile& file, bool createMissing) {
     const std::wstring wide = WidePath(path);
-    file = OpenedFile{};
+    CloseFile(file);
+    file.size = 0;
+    file.stamp = FileStamp{};
     if (wide.empty()) return false;
     file.handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
@@ -285,6 +325,8 @@ bool OpenToRead(const std::string& path, OpenedFile& file, bool createMissing) {
 bool OpenForLoading(const std::string& path, OpenedFile& file) { return OpenToRead(path, file, true); }
 
 bool OpenForReadingOnly(const std::string& path, OpenedFile& file) { return OpenToRead(path, file, false); }
+
+OpenedFile::~OpenedFile() { CloseFile(*this); }
 
 void CloseFile(OpenedFile& file) {
     if (file.handle != INVALID_HANDLE_VALUE) CloseHandle(file.handle);
@@ -428,6 +470,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 ReplaceFileFunction g_replaceFile = ReplaceFileW;
+WriteFileFunction g_writeFile = WriteFile;
 
 namespace {
 
@@ -435,14 +478,31 @@ namespace {
 // whether the new text could be put there.
 enum class SwapRescue { kOldIntact, kMovedIntoPlace, kKeptAside };
 
-SwapRescue RescueFailedSwap(DWORD error, const std::wstring& target, const std::wstring& temp) {
-    // Only these two leave the old file moved or gone and the temporary file
-    // holding the one copy of the new text; every other error leaves the old file.
-    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+SwapRescue RescueFailedSwap(const std::wstring& target, const std::wstring& temp) {
+    // What is on disk decides: the error numbers mean different things with
+    // and without a backup name, and on different systems. A file still at the
+    // target is the old one; otherwise the temporary file holds the one copy
+    // of the new text, and it goes where the old one was.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         return SwapRescue::kOldIntact;
     if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return SwapRescue::kMovedIntoPlace;
     return SwapRescue::kKeptAside;
+}
+
+// A name beside `target` that no file has, for the old file while the swap runs.
+std::wstring UnusedNameBeside(const std::wstring& target) {
+    const std::wstring folder = WideFolderOf(target);
+    DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 8);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        wchar_t name[16];
+        wsprintfW(name, L"\\vp%04X.bak", static_cast<unsigned>((seed + static_cast<DWORD>(attempt) * 7919u) & 0xFFFF));
+        const std::wstring candidate = folder + name;
+        if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+            return candidate;
+    }
+    return std::wstring();
 }
 
 bool HasOtherNames(HANDLE h) {
@@ -454,6 +514,14 @@ void FinishReport(SaveReport* report, const std::wstring& target, const ContentH
     if (report == nullptr) return;
     report->stamp = FileStamp{};
     if (DiskStamp(target, report->stamp)) report->stamp.hash = hash.Value();
+}
+
+// The stamp of a file that a failed rewrite left holding part of the new text.
+void ReportDamage(SaveReport* report, const std::wstring& target) {
+    if (report == nullptr) return;
+    report->damaged = true;
+    report->stamp = FileStamp{};
+    if (!DiskStamp(target, report->stamp) || !HashFileBytes(target, report->stamp.hash)) report->stamp = FileStamp{};
 }
 
 }  // namespace
@@ -469,8 +537,10 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
     if (IsReadOnly(attributes) || (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) return false;
     ContentHash hash;
     const auto inPlace = [&] {
-        const bool ok = RewriteInPlace(target, text, encoding, hash);
+        bool damaged = false;
+        const bool ok = RewriteInPlace(target, text, encoding, hash, progress, &damaged);
         if (ok) FinishReport(report, target, hash);
+        if (damaged) ReportDamage(report, target);
         return ok;
     };
     FILETIME created{};
@@ -505,8 +575,13 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
         return false;
     }
     if (exists) {
-        if (!g_replaceFile(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-            switch (RescueFailedSwap(GetLastError(), target, temp)) {
+        // A backup name of our own: a swap that fails half-way has then put the
+        // old file under a name that can be told to the user.
+        const std::wstring backup = UnusedNameBeside(target);
+        const wchar_t* backupName = backup.empty() ? nullptr : backup.c_str();
+        if (!g_replaceFile(target.c_str(), temp.c_str(), backupName, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                           nullptr)) {
+            switch (RescueFailedSwap(target, temp)) {
             case SwapRescue::kOldIntact:
                 DeleteFileW(temp.c_str());
                 return false;
@@ -514,8 +589,13 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
                 if (report != nullptr) report->keptCopy = Utf8FromWide(temp);
                 return false;
             case SwapRescue::kMovedIntoPlace:
+                if (report != nullptr && backupName != nullptr &&
+                    GetFileAttributesW(backupName) != INVALID_FILE_ATTRIBUTES)
+                    report->keptOld = Utf8FromWide(backup);
                 break;
             }
+        } else if (backupName != nullptr) {
+            DeleteFileW(backupName);  // the old text, which the save replaces
         }
     } else if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(temp.c_str());
@@ -536,32 +616,37 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
     return true;
 }
 
-DiskChange LookAtDisk(const std::string& path, const FileStamp& recorded, FileStamp& now) {
+DiskChange LookAtDisk(const std::string& path, const FileStamp& recorded, FileStamp& now, const FileStamp* seen) {
     now = FileStamp{};
     const std::wstring wide = WidePath(path);
     if (wide.empty() || !DiskStamp(wide, now)) {
         const DWORD error = GetLastError();
-        // Only a file that is not there is gone; one we may not look at now is left alone.
+        // Only a file that is not there is gone; one we may not look at now is looked at later.
+        now = FileStamp{};
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == NO_ERROR
                    ? DiskChange::kGone
-                   : DiskChange::kNone;
+                   : DiskChange::kUnknown;
     }
     if (!recorded.known) return DiskChange::kNone;
     if (now.size == recorded.size && now.lastWrite == recorded.lastWrite) {
         now.hash = recorded.hash;
         return DiskChange::kNone;
     }
-    if (now.size != recorded.size) return DiskChange::kChanged;
-    // The same size at another time: only the bytes tell.
-    OpenedFile file;
-    if (!OpenForReadingOnly(path, file)) return DiskChange::kNone;
-    std::vector<char> chunk(kLoadChunk);
-    ContentHash hash;
-    DWORD got = 0;
-    while (ReadFile(file.handle, chunk.data(), kLoadChunk, &got, nullptr) && got > 0) hash.Feed(chunk.data(), got);
-    CloseFile(file);
-    now.hash = hash.Value();
-    return now.hash == recorded.hash ? DiskChange::kNone : DiskChange::kChanged;
+    // A change already looked at is not read again at every activation.
+    if (seen != nullptr && seen->known && now.size == seen->size && now.lastWrite == seen->lastWrite) {
+        now.hash = seen->hash;
+        return DiskChange::kChanged;
+    }
+    // Only the bytes tell whether the file is as recorded (the same size at
+    // another time) or holds a change already looked at (written again with
+    // the same bytes). Bytes that cannot be read now tell nothing, and the
+    // recorded stamp must stay as it was: taken as "unchanged", the new time
+    // would hide the change for good.
+    if (!HashFileBytes(wide, now.hash)) {
+        now = FileStamp{};
+        return DiskChange::kUnknown;
+    }
+    return now.size == recorded.size && now.hash == recorded.hash ? DiskChange::kNone : DiskChange::kChanged;
 }
 
 // The wide dialogs: a name that the ANSI code page cannot hold is chosen as it
@@ -571,6 +656,7 @@ bool ShowOpenDialog(HWND owner) {
     OPENFILENAMEW ofn;
     PrepareFileDialog(ofn, owner, file, L"Ini File (*.ini,*.inf)\0*.ini;*.inf\0");
     ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST;
+    QuestionUp up;
     if (!GetOpenFileNameW(&ofn)) return false;
     g_fileName = Utf8FromWide(file);
     return true;
@@ -583,6 +669,7 @@ std::string ShowSaveDialog(HWND owner) {
     PrepareFileDialog(ofn, owner, file, L"Ini File (*.ini,*.inf)\0*.ini;*.inf;\0");
     ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     ofn.lpstrDefExt = L"ini";
+    QuestionUp up;
     if (!GetSaveFileNameW(&ofn)) return std::string();
     g_fileName = Utf8FromWide(file);
     return g_fileName;

@@ -18,6 +18,9 @@ constexpr char kCantWriteMessage[] = "Cant Open File to write";
 constexpr char kCantReadMessage[] = "Cant Open File to read";
 constexpr char kCantConvertMessage[] = "Cant Convert: not enough memory";
 constexpr char kSaveCancelledMessage[] = "Save cancelled: the file is as it was";
+constexpr char kCantReloadMessage[] = "Cant Reload: not enough memory";
+constexpr char kCantRestoreMessage[] =
+    "Cant Reload: not enough memory, and the text could not be put back whole: save it under another name";
 
 // Positions are 32-bit everywhere a document's text is addressed (section list
 // item data, the status line, the search), so a longer file cannot be held.
@@ -50,21 +53,37 @@ struct FileStamp {
 // An open file to be loaded: shared with writers, so a file another program
 // holds open (a live log or config) can still be read. A missing file is
 // created empty, as the open dialog accepts new names.
+// Closed when it goes, so that no way out of a load (running out of memory
+// included) leaves the file open.
 struct OpenedFile {
     HANDLE handle = INVALID_HANDLE_VALUE;
     int64_t size = 0;
     FileStamp stamp;  // complete once the load has read every byte
+
+    OpenedFile() = default;
+    ~OpenedFile();
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
 };
 
-enum class DiskChange { kNone, kChanged, kGone };
+// kUnknown: the file is there at another size or time, but its bytes cannot be
+// read now (another program holds it), so whether they changed is not known.
+enum class DiskChange { kNone, kChanged, kGone, kUnknown };
 // Whether the file at `path` still holds what `recorded` says. A new time with
 // the same bytes (a file only touched) is no change; `now` then gets the new
 // stamp so the next look is quick. Reads the whole file only when its size or
-// time differs.
-DiskChange LookAtDisk(const std::string& path, const FileStamp& recorded, FileStamp& now);
-// False when the file cannot be read or is too large to hold.
+// time differs, so that a change has the hash of its bytes. A file still at
+// the size and time of `seen` (a change already looked at) is that change
+// again, with `seen`'s hash, and is not read.
+// Size and time are those of the file a symbolic link leads to, as loads and
+// saves stamp it.
+DiskChange LookAtDisk(const std::string& path, const FileStamp& recorded, FileStamp& now,
+                      const FileStamp* seen = nullptr);
+// False when the file cannot be read or is too large to hold. A missing file
+// is made empty: only for a name the user chose to open as a new file.
 bool OpenForLoading(const std::string& path, OpenedFile& file);
-// The same without making a missing file.
+// The same without making a missing file: for names the user did not type
+// (a drop, a reload).
 bool OpenForReadingOnly(const std::string& path, OpenedFile& file);
 void CloseFile(OpenedFile& file);
 
@@ -104,10 +123,17 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // `progress` hears of every run written; it may stop a save that writes a new
 // file beside the old one, which then leaves the old file as it was. A file
 // rewritten in place is written to the end once its first byte has changed.
+// A file rewritten in place that fails half-way holds part of the new text:
+// `damaged` says so, and `stamp` is then that of the damaged file, so that it
+// is not taken for another program's change.
+// When the swap fails after moving the old file aside and the new text is
+// then moved into place, the save is done and `keptOld` names the old file.
 struct SaveReport {
     FileStamp stamp;        // of the file as written
     std::string keptCopy;   // UTF-8 path of the only copy of the new text, or empty
+    std::string keptOld;    // UTF-8 path where the old file is kept, or empty
     bool cancelled = false;
+    bool damaged = false;
 };
 bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding,
                     SaveReport* report = nullptr, const WorkProgress& progress = nullptr);
@@ -116,6 +142,10 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
 using ReplaceFileFunction = BOOL(WINAPI*)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
                                           LPVOID exclude, LPVOID reserved);
 extern ReplaceFileFunction g_replaceFile;
+// Every write of a file's bytes, replaceable so that tests can make one fail half-way.
+using WriteFileFunction = BOOL(WINAPI*)(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written,
+                                        LPOVERLAPPED overlapped);
+extern WriteFileFunction g_writeFile;
 
 // The open dialog; on a choice the path goes into the file name buffer.
 bool ShowOpenDialog(HWND owner);

@@ -80,8 +80,44 @@ int RunMainWindow(HINSTANCE instance, int showCommand) {
     return static_cast<int>(msg.wParam);
 }
 
-int AskUser(HWND owner, const std::string& text, UINT buttons) {
+namespace {
+
+HHOOK g_accessKeyHook = nullptr;
+int g_plainButton = 0;
+
+// Takes the access key off the discarding button as its box appears.
+LRESULT CALLBACK TakeAccessKey(int code, WPARAM wParam, LPARAM lParam) {
+    HWND box = reinterpret_cast<HWND>(wParam);
+    char cls[16] = {};
+    if (code == HCBT_ACTIVATE && GetClassNameA(box, cls, sizeof cls) > 0 && lstrcmpA(cls, "#32770") == 0) {
+        if (HWND button = GetDlgItem(box, g_plainButton)) {
+            wchar_t text[64] = {};
+            GetWindowTextW(button, text, 64);
+            wchar_t plain[64] = {};
+            int n = 0;
+            for (const wchar_t* c = text; *c != 0; ++c)
+                if (*c != L'&' || c[1] == L'&') plain[n++] = *c;
+            SetWindowTextW(button, plain);
+        }
+    }
+    return CallNextHookEx(g_accessKeyHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+int AskUser(HWND owner, const std::string& text, UINT buttons, int discarding) {
+    QuestionUp up;
+    if (discarding == IDYES && (buttons & MB_DEFMASK) == MB_DEFBUTTON1) buttons |= MB_DEFBUTTON2;
+    const HHOOK outerHook = g_accessKeyHook;
+    const int outerButton = g_plainButton;
+    if (discarding != 0) {
+        g_plainButton = discarding;
+        g_accessKeyHook = SetWindowsHookExW(WH_CBT, TakeAccessKey, nullptr, GetCurrentThreadId());
+    }
     const int answer = MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(kProductTitle).c_str(), buttons);
+    if (discarding != 0 && g_accessKeyHook != nullptr) UnhookWindowsHookEx(g_accessKeyHook);
+    g_accessKeyHook = outerHook;
+    g_plainButton = outerButton;
     LookUpCurrentControls();
     return answer;
 }

@@ -62,15 +62,24 @@ struct OpenedFile;
 // A question in a message box captioned as the product, wide so that a file
 // name the ANSI code page cannot hold is asked about as it is. The box's loop
 // may have let other documents run: the shared handles are looked up again.
-int AskUser(HWND owner, const std::string& text, UINT buttons);
+// `discarding` is the answer (IDYES or IDNO) that throws text away, the
+// user's edits or another program's change: it is never the default, and it
+// has no access key, so Enter, Space or a letter typed on as the box appears
+// never gives it. It takes a click, or Tab to it and a key.
+int AskUser(HWND owner, const std::string& text, UINT buttons, int discarding = 0);
 
 // A new, empty document window, made current; null when the system could not make it.
 HWND NewDocumentWindow();
 
+// Whether an Open of a name that is not there makes it as a new, empty file:
+// only for a name the user typed into the open dialog. A dropped file that
+// vanished meanwhile is not made again behind the user's back.
+enum class IfMissing { kCreate, kRefuse };
+
 // What Open does once a file is chosen: a new document window holding the
 // file. A file that cannot be read makes no document; the current document's
 // console says so. False then.
-bool OpenFileInNewDocument(const std::string& path);
+bool OpenFileInNewDocument(const std::string& path, IfMissing missing = IfMissing::kCreate);
 
 // The second half of Open: loads the opened file at `path` into `document`,
 // then binds the document to it and refreshes its sections, status line and

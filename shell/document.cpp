@@ -120,9 +120,7 @@ bool DocOnClose(HWND hwnd, WPARAM wParam) {
         const std::string question = CutToCapacity(
             file != nullptr ? std::string("Do you want to save \r\n") + file : "Do you want to save ?",
             kFileNameCapacity);
-        // Wide, so that a name the ANSI code page cannot hold is asked about as it is.
-        const int answer = MessageBoxW(hwnd, WideFromUtf8(question).c_str(), WideFromUtf8(kProductTitle).c_str(),
-                                       MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int answer = AskUser(hwnd, question, MB_YESNOCANCEL | MB_ICONQUESTION, IDNO);
         switch (answer) {
         case IDYES:
             LookUpControls(hwnd);

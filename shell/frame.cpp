@@ -92,7 +92,8 @@ bool MayLoseCharacters(HWND document, HWND editor) {
     const std::string question = std::to_string(lost) + (lost == 1 ? " character" : " characters") +
                                  " of this document cannot be held in ANSI and would change to \"?\".\r\n"
                                  "Convert it to ANSI anyway?";
-    return AskUser(g_hwndFrame, question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES && IsWindow(document);
+    return AskUser(g_hwndFrame, question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, IDYES) == IDYES &&
+           IsWindow(document);
 }
 
 }  // namespace
@@ -149,11 +150,13 @@ FrameRedrawHold::~FrameRedrawHold() {
     if (--g_frameRedrawHolds == 0) ReleaseFrameRedrawHold();
 }
 
-bool OpenFileInNewDocument(const std::string& path) {
+bool OpenFileInNewDocument(const std::string& path, IfMissing missing) {
     // The file is opened before any document is made for it: a file that cannot
     // be read must never be bound to a document that a later Save would write over it.
     OpenedFile file;
-    if (!OpenForLoading(path, file)) {
+    const bool opened =
+        missing == IfMissing::kCreate ? OpenForLoading(path, file) : OpenForReadingOnly(path, file);
+    if (!opened) {
         ConsoleMessage(GetDlgItem(g_hwndCurrentDocument, IDC_CONSOLE), kCantReadMessage);
         return false;
     }
@@ -241,7 +244,7 @@ void OpenDroppedFiles(HDROP drop) {
             ConsoleMessage(g_hwndConsole, kCantReadMessage);
             continue;
         }
-        OpenFileInNewDocument(path);
+        OpenFileInNewDocument(path, IfMissing::kRefuse);
     }
 }
 

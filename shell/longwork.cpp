@@ -44,8 +44,10 @@ LongWork::LongWork(HWND document, const char* verb, const std::string& path)
 
 LongWork::~LongWork() {
     --g_running;
-    if (bar_ == nullptr) return;
-    DestroyWindow(bar_);
+    if (!shown_) return;
+    if (bar_ != nullptr) DestroyWindow(bar_);
+    // Given back even when no bar could be made: held, the status line, tab
+    // clicks and the console's Enter would stay dead for the rest of the run.
     g_statusLineHold = holdBefore_;
     if (document_ == g_hwndCurrentDocument) RefreshStatusLine();
 }
@@ -63,12 +65,16 @@ void LongWork::Show() {
     // long, so it is shown as it goes.
     ReleaseFrameRedrawHold();
     // Esc must reach the program: a dialog that just closed (Open's) can leave
-    // no window with the focus until the loop runs again.
+    // no window with the focus until the loop runs again. The focus goes to
+    // the document in front, which is not always the one worked on (a reload
+    // of a document behind it): typing must never go to a hidden one.
     if (GetFocus() == nullptr) {
         SetActiveWindow(GetAncestor(document_, GA_ROOT));
-        SetFocus(GetDlgItem(document_, IDC_EDITOR));
+        HWND front = g_hwndCurrentDocument != nullptr ? g_hwndCurrentDocument : document_;
+        SetFocus(GetDlgItem(front, IDC_EDITOR));
     }
     // The editor notifies as it paints; its caret must not take the status line from the work.
+    shown_ = true;
     holdBefore_ = g_statusLineHold;
     g_statusLineHold = true;
     SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(WideFromUtf8(what_).c_str()));
@@ -87,7 +93,7 @@ bool LongWork::Step(int64_t done, int64_t total) {
     if (PumpPaintsAndReadEscape()) cancelled_ = true;
     if (cancelled_) return false;
     const ULONGLONG now = GetTickCount64();
-    if (bar_ == nullptr && now - started_ >= g_progressDelayMs && IsWindow(document_)) Show();
+    if (!shown_ && now - started_ >= g_progressDelayMs && IsWindow(document_)) Show();
     if (bar_ != nullptr && now - lastShown_ >= 200) {
         lastShown_ = now;
         const int64_t share = total > 0 ? done * 1000 / total : 0;

@@ -45,6 +45,7 @@ private:
     ULONGLONG started_;
     ULONGLONG lastShown_ = 0;
     HWND bar_ = nullptr;
+    bool shown_ = false;  // the status line is held for the work (with a bar, or its text alone)
     bool cancelled_ = false;
     bool holdBefore_ = false;
 };

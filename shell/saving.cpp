@@ -30,22 +30,26 @@ const std::string& TakeFileNameOf(HWND document) {
 }
 
 bool SaveUnder(HWND document, const std::string& name) {
-    const SaveResult result = SaveOperation(g_hwndFrame, document, name);
+    SavedFile saved;
+    const SaveResult result = SaveOperation(g_hwndFrame, document, name, &saved);
     // Whatever the dialog let run meanwhile, the shared handles show the current document again.
     LookUpCurrentControls();
     if (result != SaveResult::kSaved) return false;
     SendMessageA(Editor(document), SCI_SETSAVEPOINT, 0, 0);
     SetPropA(document, kSavedProp, reinterpret_cast<HANDLE>(kTrue));
     FormatOf(document).converted = false;
-    SetDocumentFile(document, g_fileName.c_str());
-    SetWindowTitle(document, FileTitle(g_fileName));
+    // The path the save wrote, not the file name buffer: a drop or an Open in
+    // the questions' loops may have rewritten that since.
+    SetDocumentFile(document, saved.path.c_str());
+    RecordFileStamp(document, saved.stamp);
+    SetWindowTitle(document, FileTitle(saved.path));
     RefreshTabs();
     return true;
 }
 
 }  // namespace
 
-SaveResult SaveOperation(HWND owner, HWND document, const std::string& name) {
+SaveResult SaveOperation(HWND owner, HWND document, const std::string& name, SavedFile* saved) {
     const std::string path = name.empty() ? ShowSaveDialog(owner) : name;
     if (path.empty() || !IsWindow(document)) return SaveResult::kCancelled;
     if (!MayOverwrite(owner, document, path)) return SaveResult::kCancelled;
@@ -60,18 +64,30 @@ SaveResult SaveOperation(HWND owner, HWND document, const std::string& name) {
         LongWork work(document, "Saving", path);
         written = WriteWholeFile(path, text, FormatOf(document).encoding, &report, work.Progress());
     }
+    const char* own = DocumentFile(document);
+    const bool ownFile = own != nullptr && path == own;
+    HWND console = GetDlgItem(document, IDC_CONSOLE);
     if (written) {
-        RecordFileStamp(document, report.stamp);
+        if (ownFile) RecordFileStamp(document, report.stamp);
+        if (saved != nullptr) *saved = SavedFile{path, report.stamp};
+        // The swap failed half-way and the old file could not be put back where it was.
+        if (!report.keptOld.empty()) ConsoleMessage(console, ("The old file is kept as " + report.keptOld).c_str());
         return SaveResult::kSaved;
     }
     if (report.cancelled) {
-        ConsoleMessage(GetDlgItem(document, IDC_CONSOLE), kSaveCancelledMessage);
+        ConsoleMessage(console, kSaveCancelledMessage);
         return SaveResult::kCancelled;
     }
     std::string message = kCantWriteMessage;
     // The old file is gone and the new text could not take its place: say where it is.
     if (!report.keptCopy.empty()) message += "; the text is saved in " + report.keptCopy;
-    ConsoleMessage(GetDlgItem(document, IDC_CONSOLE), message.c_str());
+    if (report.damaged) {
+        // Our own half-written bytes, not another program's change: the next
+        // look must not offer them as one, and the next save writes them over.
+        if (ownFile && report.stamp.known) RecordFileStamp(document, report.stamp);
+        message += "; the file holds only part of the text: save it again";
+    }
+    ConsoleMessage(console, message.c_str());
     return SaveResult::kFailed;
 }
 
@@ -87,8 +103,7 @@ bool HasUnsavedChanges(HWND document) {
 bool SaveChangesPrompt(HWND owner, HWND document) {
     // A conversion forgets the editor's save point, yet the file still holds the old encoding.
     if (SendMessageA(Editor(document), SCI_GETMODIFY, 0, 0) == 0 && !FormatOf(document).converted) return true;
-    const int answer = MessageBoxA(owner, "Want to save changes ?", kProductTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
-    LookUpCurrentControls();
+    const int answer = AskUser(owner, "Want to save changes ?", MB_YESNOCANCEL | MB_ICONQUESTION, IDNO);
     switch (answer) {
     case IDYES: {
         // A save that did not happen must not lead to clearing the text.

@@ -6,16 +6,26 @@
 
 #include <string>
 
+#include "files.h"
+
 namespace vp {
 
 enum class SaveResult { kSaved, kCancelled, kFailed };
+
+// Where a save wrote, and what the file held after it.
+struct SavedFile {
+    std::string path;
+    FileStamp stamp;
+};
 
 // Writes `document`'s own text to `name`, or first asks for a name with the
 // save dialog when `name` is empty. Before writing over its own file that
 // another program changed meanwhile, asks. An empty text is written as an
 // empty file (or just its byte order mark); a failed write says "Cant Open
-// File to write" in the document's console.
-SaveResult SaveOperation(HWND owner, HWND document, const std::string& name);
+// File to write" in the document's console. Only a save to the document's own
+// file takes that file's stamp; `saved` tells a caller that binds the
+// document to another file where the text went.
+SaveResult SaveOperation(HWND owner, HWND document, const std::string& name, SavedFile* saved = nullptr);
 
 // The Save steps for `document`: to its own file, or to one asked for. Only a
 // save that happened marks it saved, names it and retitles it.

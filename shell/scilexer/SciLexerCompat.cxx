@@ -157,8 +157,13 @@ public:
             GlobalFree(copy);
             return S_OK;
         }
+        // Posted: the program the files came from waits in its drag until Drop
+        // returns, and must not wait for the files to load.
+        if (!PostMessageW(GetAncestor(hwnd_, GA_ROOT), WM_DROPFILES, reinterpret_cast<WPARAM>(copy), 0)) {
+            GlobalFree(copy);
+            return S_OK;
+        }
         *effect = DROPEFFECT_COPY;
-        SendMessageW(GetAncestor(hwnd_, GA_ROOT), WM_DROPFILES, reinterpret_cast<WPARAM>(copy), 0);
         return S_OK;
     }
 

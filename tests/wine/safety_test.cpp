@@ -55,8 +55,8 @@ protected:
 
 // The swap's failures, made the ways the system's own swap fails.
 DWORD g_swapError = 0;
-BOOL WINAPI FailingSwap(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR, DWORD, LPVOID, LPVOID) {
-    const std::wstring moved = std::wstring(replaced) + L".old";
+BOOL WINAPI FailingSwap(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD, LPVOID, LPVOID) {
+    const std::wstring moved = backup != nullptr ? std::wstring(backup) : std::wstring(replaced) + L".old";
     switch (g_swapError) {
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT:  // the old file is gone
         DeleteFileW(replaced);
@@ -83,12 +83,14 @@ TEST_F(SafeFiles, AFailedSwapNeverLosesTheOnlyCopy) {
         DWORD error;
         bool saved;
         const char* onDisk;  // what a.ini holds after the save
+        const char* said;    // how the console's message starts
     };
     const Case cases[] = {
-        {"old file intact (1175)", ERROR_UNABLE_TO_REMOVE_REPLACED, false, "old"},
-        {"old file gone (1176)", ERROR_UNABLE_TO_MOVE_REPLACEMENT, true, "new"},
-        {"old file moved aside (1177)", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, true, "new"},
-        {"any other error", ERROR_ACCESS_DENIED, false, "old"},
+        {"old file intact (1175)", ERROR_UNABLE_TO_REMOVE_REPLACED, false, "old", "Cant Open File to write"},
+        {"old file gone (1176)", ERROR_UNABLE_TO_MOVE_REPLACEMENT, true, "new", ""},
+        // The old file went under the backup name: the console names it.
+        {"old file moved aside (1177)", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, true, "new", "The old file is kept as "},
+        {"any other error", ERROR_ACCESS_DENIED, false, "old", "Cant Open File to write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +105,13 @@ TEST_F(SafeFiles, AFailedSwapNeverLosesTheOnlyCopy) {
         EXPECT_EQ(ReadFileBytes(path), c.onDisk);
         for (const std::string& name : FilesIn(folder)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
         EXPECT_EQ(vp::HasUnsavedChanges(doc), !c.saved);
-        EXPECT_EQ(Console(doc), c.saved ? "" : "Cant Open File to write");
+        const std::string said = Console(doc);
+        EXPECT_EQ(said.substr(0, std::string(c.said).size()), c.said);
+        if (c.error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            EXPECT_EQ(ReadFileBytes(said.substr(std::string(c.said).size())), "old");
+        } else {
+            EXPECT_EQ(said, c.said);
+        }
         vp::g_replaceFile = ReplaceFileW;
         SetText(doc, "");
         SendMessageA(Editor(doc), SCI_SETSAVEPOINT, 0, 0);
@@ -282,25 +290,21 @@ TEST_F(SafeFiles, ChangesByOtherProgramsAreAskedAboutOnce) {
                                         "Reload it and lose the changes made here?");
     EXPECT_EQ(Text(Editor(doc)), "new 1\r\nnew 2\r\nmine");
 
-    // The user kept their text knowing of that change: the save writes without a second question.
-    ASSERT_TRUE(vp::SaveDocument(doc));
-    EXPECT_EQ(answers_.texts.size(), 3u);
-    EXPECT_EQ(ReadFileBytes(path), "new 1\r\nnew 2\r\nmine");
-
-    // A change the user has not seen: the save asks first, and No writes nothing.
-    WriteFileBytes(path, "theirs again\r\n");
-    SendMessageA(Editor(doc), SCI_APPENDTEXT, 1, reinterpret_cast<LPARAM>("!"));
+    // Keeping the text is not leave to write over the change: the save asks, and only Yes writes.
+    const std::string saveOver = path + "\r\nwas changed by another program since it was opened or saved here.\r\n"
+                                        "Save over the other program's changes?";
     answers_.answers = {IDNO};
     EXPECT_FALSE(vp::SaveDocument(doc));
     ASSERT_EQ(answers_.texts.size(), 4u);
-    EXPECT_EQ(answers_.texts[3], path + "\r\nwas changed by another program since it was opened or saved here.\r\n"
-                                        "Save over the other program's changes?");
-    EXPECT_EQ(ReadFileBytes(path), "theirs again\r\n");
+    EXPECT_EQ(answers_.texts[3], saveOver);
+    EXPECT_EQ(ReadFileBytes(path), "theirs\r\n");
     EXPECT_TRUE(vp::HasUnsavedChanges(doc));
-    WriteFileBytes(path, "and again\r\n");
+    // A declined save is not forgotten: the next one asks again.
     answers_.answers = {IDYES};
-    EXPECT_TRUE(vp::SaveDocument(doc));
-    EXPECT_EQ(ReadFileBytes(path), "new 1\r\nnew 2\r\nmine!");
+    ASSERT_TRUE(vp::SaveDocument(doc));
+    ASSERT_EQ(answers_.texts.size(), 5u);
+    EXPECT_EQ(answers_.texts[4], saveOver);
+    EXPECT_EQ(ReadFileBytes(path), "new 1\r\nnew 2\r\nmine");
 
     // Gone: said once, and the document counts as changed, so a close asks.
     DeleteFileA(path.c_str());
@@ -312,6 +316,7 @@ TEST_F(SafeFiles, ChangesByOtherProgramsAreAskedAboutOnce) {
     EXPECT_TRUE(vp::HasUnsavedChanges(doc));
     vp::LookAtDocumentFiles(true);
     EXPECT_EQ(answers_.texts.size(), 6u);
+    SendMessageA(Editor(doc), SCI_APPENDTEXT, 1, reinterpret_cast<LPARAM>("!"));
     ASSERT_TRUE(vp::SaveDocument(doc));
     EXPECT_EQ(ReadFileBytes(path), "new 1\r\nnew 2\r\nmine!");
 }
