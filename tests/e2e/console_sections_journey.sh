@@ -60,6 +60,6 @@ wait_output 10 "15 15" probe selection || fail "the jump went to $(probe selecti
 
 keys alt+F4
 wait_for 10 dialog_open || fail "no question on exit"
-keys n
+answer_no_to_saving
 expect_exit_code 0
 echo "console and sections journey passed"

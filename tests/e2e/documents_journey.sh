@@ -28,7 +28,7 @@ wait_for 10 dialog_gone || fail "the question stayed"
 xdotool mousemove 500 400 click 1
 keys ctrl+n
 wait_for 10 dialog_open || fail "New did not ask the second time"
-keys n
+answer_no_to_saving
 wait_output 10 "" probe editor-text || fail "No did not clear the text: [$(probe editor-text)]"
 
 # A typed-in document asks before it closes; No closes it without saving.
@@ -36,7 +36,7 @@ xdotool mousemove 500 400 click 1
 type_text "x"
 keys ctrl+F4
 wait_for 10 dialog_open || fail "no close question"
-keys n
+answer_no_to_saving
 wait_output 10 "Untitled2" probe documents || fail "documents after the close: $(probe documents)"
 [ "$(probe tabs)" = "Untitled2" ] || fail "tabs after the close: $(probe tabs)"
 

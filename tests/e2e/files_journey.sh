@@ -64,6 +64,6 @@ wait_for 5 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'
 
 keys alt+F4
 wait_for 10 dialog_open || fail "no question on exit"
-keys n
+answer_no_to_saving
 expect_exit_code 0
 echo "files journey passed"

@@ -54,6 +54,6 @@ wait_for 10 dialog_gone || fail "the dialog did not close the third time"
 
 keys alt+F4
 wait_for 10 dialog_open || fail "no question on exit"
-keys n
+answer_no_to_saving
 expect_exit_code 0
 echo "find journey passed"

@@ -53,6 +53,12 @@ start_program() {
 }
 
 keys() { xdotool key --delay 60 "$@"; }
+# The answer of a question that throws text away has no access key and is not
+# the default: a user moves to it and presses it. "Want to save changes ?"
+# and the close question have the focus on Yes, and No is the next button.
+answer_no_to_saving() { keys Tab space; }
+# "Save over ...?" and "Reload it and lose ...?" have the focus on No; Yes is before it.
+answer_yes_to_discarding() { keys shift+Tab space; }
 # The console's place follows the display's DPI and the status bar's height.
 click_console() {
   local x y

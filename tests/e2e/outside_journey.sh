@@ -34,11 +34,29 @@ keys n
 wait_for 10 dialog_gone || fail "the save question stayed"
 [ "$(cat "$work/shared.ini")" = "$(printf '[Theirs]\r\n')" ] || fail "No wrote anyway: $(cat -A "$work/shared.ini")"
 
-# Asked once per change: the next save writes.
+# A No is not forgotten: the next save asks again, and only Yes writes over the change.
 xdotool mousemove 500 400 click 1
 keys ctrl+s
-wait_for 10 grep -q 'mine=3' "$work/shared.ini" || fail "the second save did not write: $(cat -A "$work/shared.ini")"
+wait_for 10 dialog_open || fail "the second save did not ask again"
+answer_yes_to_discarding
+wait_for 10 grep -q 'mine=3' "$work/shared.ini" || fail "Yes did not write: $(cat -A "$work/shared.ini")"
+
+# Typing on as the reload question appears: neither y nor Space nor Enter throws the typed text away.
+xdotool mousemove 500 400 click 1
+keys ctrl+End
+type_text "kept=4"
+click_tab Untitled1
+wait_output 10 "Vostra Pellam 0.4 - [Untitled1]" frame_title || fail "the tab click did not switch back"
+printf '[Again]\r\n' > "$work/shared.ini"
+click_tab shared.ini
+wait_for 10 dialog_open || fail "no question about the second change"
+keys y space
+wait_for 10 dialog_gone || fail "Space did not answer the question"
+probe editor-text | grep -q 'kept=4' || fail "the typed text was lost: [$(probe editor-text)]"
+[ "$(cat "$work/shared.ini")" = "$(printf '[Again]\r\n')" ] || fail "the file was written: $(cat -A "$work/shared.ini")"
 
 keys alt+F4
+wait_for 10 dialog_open || fail "no question on exit"
+answer_no_to_saving
 expect_exit_code 0
 echo "outside journey passed"
