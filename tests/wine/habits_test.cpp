@@ -138,6 +138,8 @@ TEST_F(Habits, AFileDraggedOntoTheEditorOpens) {
     SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     ASSERT_EQ(WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), editor);
     const DWORD effect = vptest::DragFiles({WidePath(file)});
+    // The program the file came from is let go before the file loads.
+    EXPECT_EQ(vp::g_documentCount, 1);
     Pump();
     EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
     ASSERT_EQ(vp::g_documentCount, 2);
