@@ -5,8 +5,6 @@
 // that cannot be read or bad usage. A word that starts with "--" is an option.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #ifdef _WIN32
@@ -23,11 +21,18 @@ constexpr char kUsage[] =
     "       vpcheck --help | --version\n"
     "exit status: 0 no errors, 1 errors found, 2 a file could not be read or bad usage\n";
 
+// C streams: a folder opens on some systems and only its read fails, which
+// an ifstream would answer with an exception.
 bool ReadFile(const char* path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    bytes.clear();
+    char buffer[1 << 16];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
 }
 
 void Print(const char* path, const vp::InfReport& report) {
