@@ -92,9 +92,72 @@ struct NoCaseHash {
 struct NoCaseEqual {
     bool operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
 };
-template <typename T>
-using NameMap = std::unordered_map<std::string_view, T, NoCaseHash, NoCaseEqual>;
 using NameSet = std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual>;
+
+// The big name tables: open addressing over (hash, entry) slots, so a probe
+// touches one slot and the name it points to, where a node map chases several
+// pointers; on 50 MB of INF that is most of the check's time.
+template <typename Info>
+class NameTable {
+public:
+    static constexpr uint32_t kMissing = UINT32_MAX;
+
+    // The entry of `name`, made with a default Info when missing (`made` says which).
+    uint32_t Index(std::string_view name, bool* made = nullptr) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+        const uint64_t hash = Spread(NoCaseHash()(name));
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.entry == kMissing) {
+                slot = {hash, static_cast<uint32_t>(entries_.size())};
+                entries_.push_back({name, Info()});
+                if (made) *made = true;
+                return slot.entry;
+            }
+            if (slot.hash == hash && EqualNoCase(entries_[slot.entry].first, name)) {
+                if (made) *made = false;
+                return slot.entry;
+            }
+        }
+    }
+    uint32_t Find(std::string_view name) const {
+        if (slots_.empty()) return kMissing;
+        const uint64_t hash = Spread(NoCaseHash()(name));
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == kMissing) return kMissing;
+            if (slot.hash == hash && EqualNoCase(entries_[slot.entry].first, name)) return slot.entry;
+        }
+    }
+    Info& operator[](uint32_t index) { return entries_[index].second; }
+    // In the order the names were first met.
+    const std::vector<std::pair<std::string_view, Info>>& Entries() const { return entries_; }
+
+private:
+    // FNV's low bits mix poorly (bit 0 is the parity of the bytes' bit 0), and
+    // the slot is picked by the low bits: fold the high ones in.
+    static uint64_t Spread(uint64_t h) {
+        h ^= h >> 32;
+        h *= 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t entry = kMissing;
+    };
+    void Grow() {
+        std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.entry == kMissing) continue;
+            size_t at = slot.hash & (slots_.size() - 1);
+            while (slots_[at].entry != kMissing) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::vector<std::pair<std::string_view, Info>> entries_;
+};
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -111,14 +174,13 @@ bool Holds(std::string_view s, char c) { return s.find(c) != std::string_view::n
 
 // Sections Windows reads by their own names, with or without a decoration.
 bool IsSystemSection(std::string_view name) {
-    static const char* const kExact[] = {"version", "manufacturer", "destinationdirs", "interfaceinstall32",
-                                         "controlflags", "packageinfo"};
-    static const char* const kFamilies[] = {"strings", "sourcedisksnames", "sourcedisksfiles", "defaultinstall",
-                                            "defaultuninstall", "classinstall32", "signatureattributes"};
-    for (const char* exact : kExact)
+    static constexpr std::string_view kExact[] = {"version", "manufacturer", "destinationdirs", "interfaceinstall32",
+                                                  "controlflags", "packageinfo"};
+    static constexpr std::string_view kFamilies[] = {"strings", "sourcedisksnames", "sourcedisksfiles", "defaultinstall",
+                                                     "defaultuninstall", "classinstall32", "signatureattributes"};
+    for (const std::string_view exact : kExact)
         if (EqualNoCase(name, exact)) return true;
-    for (const char* family : kFamilies) {
-        const std::string_view f(family);
+    for (const std::string_view f : kFamilies) {
         if (EqualNoCase(name, f) || (StartsNoCase(name, f) && name.size() > f.size() && name[f.size()] == '.'))
             return true;
     }
@@ -133,14 +195,15 @@ bool IsStringsSection(std::string_view name) {
 // an install section: "NT", "NTamd64", "NT$ARCH$" (filled in by the build),
 // or one of the suffixes Windows appends itself (".Services", ".HW", ...).
 bool IsInstallDecoration(std::string_view part) {
-    static const char* const kPlatforms[] = {"", "x86", "amd64", "arm", "arm64", "ia64", "$arch$"};
+    static constexpr std::string_view kPlatforms[] = {"", "x86", "amd64", "arm", "arm64", "ia64", "$arch$"};
     if (StartsNoCase(part, "nt")) {
-        for (const char* platform : kPlatforms)
+        for (const std::string_view platform : kPlatforms)
             if (EqualNoCase(part.substr(2), platform)) return true;
     }
-    static const char* const kStages[] = {"hw", "services", "coinstallers", "interfaces", "logconfigoverride",
-                                          "events", "components", "software", "factdef", "wdf", "filters", "remove"};
-    for (const char* stage : kStages)
+    static constexpr std::string_view kStages[] = {"hw", "services", "coinstallers", "interfaces", "logconfigoverride",
+                                                   "events", "components", "software", "factdef", "wdf", "filters",
+                                                   "remove"};
+    for (const std::string_view stage : kStages)
         if (EqualNoCase(part, stage)) return true;
     return false;
 }
@@ -216,9 +279,14 @@ struct Where {
 struct SectionInfo {
     std::string_view name;
     Where where;
-    bool referenced = false;
     bool hasInclude = false;
-    bool models = false;
+};
+
+// What a name is in the file: a section, the plain name of decorated install
+// sections, a models section [Manufacturer] names, a name something refers to.
+struct NameInfo {
+    uint32_t section = UINT32_MAX;
+    bool base = false, models = false, used = false;
 };
 
 struct Reference {
@@ -231,24 +299,27 @@ struct Reference {
 // Directives whose values name sections: every field, or the given ones (from 1).
 // Those only some class installers read are counted as uses, never as faults.
 struct Directive {
-    const char* name;
+    std::string_view name;
     uint8_t fields;  // bit n-1 for field n; 0 for all of them
     Reference::Kind kind;
 };
 constexpr Reference::Kind kNamed = Reference::kSection;
+using namespace std::string_view_literals;
 const Directive kDirectives[] = {
-    {"copyfiles", 0, kNamed},          {"addreg", 0, kNamed},         {"delreg", 0, kNamed},
-    {"bitreg", 0, kNamed},             {"delfiles", 0, kNamed},       {"renfiles", 0, kNamed},
-    {"needs", 0, Reference::kNeeds},   {"addservice", 0x0C, kNamed},  {"addinterface", 0x04, kNamed},
-    {"kmdfservice", 0x02, kNamed},     {"umdfservice", 0x02, kNamed}, {"addcomponent", 0x04, kNamed},
-    {"addsoftware", 0x04, kNamed},     {"addfilter", 0x04, kNamed},   {"addproperty", 0, kNamed},
-    {"delproperty", 0, kNamed},        {"registerdlls", 0, kNamed},   {"unregisterdlls", 0, kNamed},
-    {"updateinis", 0, kNamed},         {"updateinifields", 0, kNamed}, {"ini2reg", 0, kNamed},
-    {"profileitems", 0, kNamed},       {"addpowersetting", 0, kNamed}, {"addeventprovider", 0x02, kNamed},
-    {"addtrigger", 0, kNamed},         {"events", 0, Reference::kUseOnly}, {"devicedata", 0, Reference::kUseOnly},
+    {"copyfiles"sv, 0, kNamed},          {"addreg"sv, 0, kNamed},         {"delreg"sv, 0, kNamed},
+    {"bitreg"sv, 0, kNamed},             {"delfiles"sv, 0, kNamed},       {"renfiles"sv, 0, kNamed},
+    {"needs"sv, 0, Reference::kNeeds},   {"addservice"sv, 0x0C, kNamed},  {"addinterface"sv, 0x04, kNamed},
+    {"kmdfservice"sv, 0x02, kNamed},     {"umdfservice"sv, 0x02, kNamed}, {"addcomponent"sv, 0x04, kNamed},
+    {"addsoftware"sv, 0x04, kNamed},     {"addfilter"sv, 0x04, kNamed},   {"addproperty"sv, 0, kNamed},
+    {"delproperty"sv, 0, kNamed},        {"registerdlls"sv, 0, kNamed},   {"unregisterdlls"sv, 0, kNamed},
+    {"updateinis"sv, 0, kNamed},         {"updateinifields"sv, 0, kNamed}, {"ini2reg"sv, 0, kNamed},
+    {"profileitems"sv, 0, kNamed},       {"addpowersetting"sv, 0, kNamed}, {"addeventprovider"sv, 0x02, kNamed},
+    {"addtrigger"sv, 0, kNamed},         {"events"sv, 0, Reference::kUseOnly}, {"devicedata"sv, 0, Reference::kUseOnly},
 };
 
 const Directive* FindDirective(std::string_view key) {
+    // Most entries are no directive at all; their length alone says so.
+    if (key.size() < 5 || key.size() > 16) return nullptr;
     for (const Directive& d : kDirectives)
         if (EqualNoCase(key, d.name)) return &d;
     return nullptr;
@@ -261,6 +332,7 @@ struct TokenUse {
 
 struct StringInfo {
     Where where;
+    uint32_t occurrence = 0;  // of the [Strings] section that defined it first
     bool used = false;
 };
 
@@ -473,18 +545,22 @@ private:
     void OnHeader(const LineParts& line) {
         const std::string_view name = View(line.name);
         const Where where = Locate(line, line.name.begin, line.name.end);
-        keys_.clear();
+        // A big section's buckets would make every later clear cost as much.
+        if (keys_.bucket_count() > 1024) keys_ = NameSet();
+        else keys_.clear();
         inSection_ = true;
+        ++occurrence_;
+        manufacturerSeen_ = manufacturerSeen_ || inManufacturer_;
         if (!line.closed) {
             Add(inf_ ? InfFault::kUnclosedHeader : InfFault::kIniUnclosedHeader, where, name);
         }
-        const auto found = sectionIndex_.find(name);
-        if (found != sectionIndex_.end()) {
+        const uint32_t entry = names_.Index(name);
+        if (names_[entry].section != NameTable<NameInfo>::kMissing) {
             Add(inf_ ? InfFault::kDuplicateSection : InfFault::kIniDuplicateSection, where, name);
-            current_ = found->second;
+            current_ = names_[entry].section;
         } else {
             current_ = static_cast<uint32_t>(sections_.size());
-            sectionIndex_.emplace(name, current_);
+            names_[entry].section = current_;
             sections_.push_back({name, where});
         }
         inVersion_ = EqualNoCase(name, "version");
@@ -492,6 +568,9 @@ private:
         inManufacturer_ = EqualNoCase(name, "manufacturer");
         inDestinationDirs_ = EqualNoCase(name, "destinationdirs");
         inInterfaceInstall_ = EqualNoCase(name, "interfaceinstall32");
+        // Once [Manufacturer] has named the models sections, no other section's
+        // entries need keeping for the second pass.
+        mayBeModels_ = !manufacturerSeen_ || names_[entry].models;
         plainSection_ = !inVersion_ && !inStrings_ && !inManufacturer_ && !inDestinationDirs_ &&
                         !StartsNoCase(name, "sourcedisks");
         if (inVersion_ && !versionWhere_.line) versionWhere_ = where;
@@ -505,8 +584,11 @@ private:
         if (!inSection_) return;
         if (inStrings_) {
             if (!line.hasKey) return;
-            if (!keys_.insert(key).second) Add(InfFault::kDuplicateString, Locate(line, line.key.begin, line.key.end), key);
-            strings_.emplace(key, StringInfo{Locate(line, line.key.begin, line.key.end)});
+            bool made = false;
+            const uint32_t entry = strings_.Index(key, &made);
+            const Where where = Locate(line, line.key.begin, line.key.end);
+            if (made) strings_[entry] = {where, occurrence_};
+            else if (strings_[entry].occurrence == occurrence_) Add(InfFault::kDuplicateString, where, key);
             return;
         }
         if (inVersion_ && line.hasKey) return OnVersionEntry(line, key);
@@ -526,7 +608,7 @@ private:
         const Directive* directive = FindDirective(key);
         if (!directive) {
             // Any entry may be a models section's: resolved once [Manufacturer] has named them.
-            if (!line.values.empty()) candidates_.push_back({Reference::kInstall, Name(line.values[0]),
+            if (mayBeModels_ && !line.values.empty()) candidates_.push_back({Reference::kInstall, Name(line.values[0]),
                                                              Locate(line, line.values[0].begin, line.values[0].end), current_});
             return;
         }
@@ -579,14 +661,14 @@ private:
         const std::string_view models = Name(modelsSpan);
         if (models.empty()) return;
         const Where where = Locate(line, modelsSpan.begin, modelsSpan.end);
-        modelsNames_.insert(models);
+        names_[names_.Index(models)].models = true;
         bool decorated = false;
         for (size_t f = line.hasKey ? 1 : line.values.size(); f < line.values.size(); ++f) {
             const std::string_view decoration = Name(line.values[f]);
             if (decoration.empty()) continue;
             decorated = true;
             owned_.push_back(std::string(models) + "." + std::string(decoration));
-            modelsNames_.insert(owned_.back());
+            names_[names_.Index(owned_.back())].models = true;
             references_.push_back({Reference::kSection, owned_.back(),
                                    Locate(line, line.values[f].begin, line.values[f].end), current_});
         }
@@ -646,11 +728,6 @@ private:
 
     // ---- the names, once every section is known ----
 
-    const SectionInfo* FindSection(std::string_view name) {
-        const auto found = sectionIndex_.find(name);
-        return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
-    }
-
     void Resolve() {
         if (!versionWhere_.line) {
             size_t e = 0;
@@ -660,44 +737,45 @@ private:
             Add(InfFault::kNoSignature, versionWhere_, {});
         }
         // The names an install section answers to through its decorated forms.
-        NameMap<std::vector<uint32_t>> bases;
-        for (uint32_t k = 0; k < sections_.size(); ++k) {
-            ForEachInstallBase(sections_[k].name, [&](std::string_view base) { bases[base].push_back(k); });
-            if (modelsNames_.count(sections_[k].name)) sections_[k].models = true;
-        }
-        NameSet used;
-        const auto use = [&](const Reference& r) {
-            used.insert(r.name);
-            const auto found = sectionIndex_.find(r.name);
-            if (found != sectionIndex_.end()) sections_[found->second].referenced = true;
-            return found != sectionIndex_.end();
+        for (const SectionInfo& section : sections_)
+            ForEachInstallBase(section.name, [&](std::string_view base) { names_[names_.Index(base)].base = true; });
+        const auto isModels = [&](uint32_t section) {
+            const uint32_t entry = names_.Find(sections_[section].name);
+            return entry != NameTable<NameInfo>::kMissing && names_[entry].models;
         };
         for (const Reference& r : references_) {
-            if (use(r) || r.kind == Reference::kUseOnly) continue;
+            const uint32_t entry = names_.Index(r.name);
+            names_[entry].used = true;
+            if (names_[entry].section != NameTable<NameInfo>::kMissing || r.kind == Reference::kUseOnly) continue;
             if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) continue;
             Add(InfFault::kUndefinedSection, r.where, r.name);
         }
         for (const Reference& r : candidates_) {
-            if (!sections_[r.from].models || r.name.empty()) continue;
-            if (use(r) || bases.count(r.name)) continue;
-            Add(InfFault::kUndefinedSection, r.where, r.name);
+            if (r.name.empty() || !isModels(r.from)) continue;
+            const uint32_t entry = names_.Index(r.name);
+            names_[entry].used = true;
+            if (names_[entry].section == NameTable<NameInfo>::kMissing && !names_[entry].base)
+                Add(InfFault::kUndefinedSection, r.where, r.name);
         }
+        const auto reached = [&](std::string_view name) {
+            const uint32_t entry = names_.Find(name);
+            return (entry != NameTable<NameInfo>::kMissing && (names_[entry].used || names_[entry].models)) ||
+                   IsSystemSection(name);
+        };
         for (const SectionInfo& s : sections_) {
-            if (s.referenced || s.models || IsSystemSection(s.name)) continue;
-            bool reached = false;
-            ForEachInstallBase(s.name, [&](std::string_view base) {
-                reached = reached || used.count(base) || IsSystemSection(base);
-            });
-            if (!reached) Add(InfFault::kUnusedSection, s.where, s.name);
+            if (reached(s.name)) continue;
+            bool viaBase = false;
+            ForEachInstallBase(s.name, [&](std::string_view base) { viaBase = viaBase || reached(base); });
+            if (!viaBase) Add(InfFault::kUnusedSection, s.where, s.name);
         }
         for (const TokenUse& t : tokens_) {
             uint32_t dirid = 0;
             if (ParseNumber(t.name, dirid)) continue;  // a directory id, not a string
-            const auto found = strings_.find(t.name);
-            if (found != strings_.end()) found->second.used = true;
+            const uint32_t entry = strings_.Find(t.name);
+            if (entry != NameTable<StringInfo>::kMissing) strings_[entry].used = true;
             else Add(InfFault::kUndefinedToken, t.where, std::string_view(t.name.data() - 1, t.name.size() + 2));
         }
-        for (const auto& entry : strings_)
+        for (const auto& entry : strings_.Entries())
             if (!entry.second.used) Add(InfFault::kUnusedString, entry.second.where, entry.first);
     }
 
@@ -709,19 +787,20 @@ private:
     uint32_t lineNumber_ = 1;
 
     std::vector<SectionInfo> sections_;
-    NameMap<uint32_t> sectionIndex_;
+    NameTable<NameInfo> names_;
     uint32_t current_ = 0;
     bool inSection_ = false, inVersion_ = false, inStrings_ = false, inManufacturer_ = false;
     bool inDestinationDirs_ = false, inInterfaceInstall_ = false, plainSection_ = false;
+    bool manufacturerSeen_ = false, mayBeModels_ = true;
     NameSet keys_;  // of the current section, for the duplicates
     Where versionWhere_{0, 0, 0};
     bool sawSignature_ = false, warnedOutside_ = false;
 
     std::vector<Reference> references_, candidates_;
-    NameSet modelsNames_;
     std::deque<std::string> owned_;  // composed names; a deque never moves them
     std::vector<TokenUse> tokens_;
-    NameMap<StringInfo> strings_;
+    NameTable<StringInfo> strings_;
+    uint32_t occurrence_ = 0;  // counts section headers
 };
 
 std::string_view BaseName(std::string_view path) {

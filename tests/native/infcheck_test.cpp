@@ -80,6 +80,8 @@ TEST(InfCheck, EachRuleMarksItsTextAndNotItsNearMiss) {
          kHead + "[Manufacturer]\nM=Std,NTamd64.10.0...16299\n[Std.NTamd64.10.0...16299]\n"},
         {InfFault::kUndefinedSection, kHead + "[Manufacturer]\nM=Std\n[Std]\nDev=Inst,PCI\\X\n", "6:5:4",
          kHead + "[Manufacturer]\nM=Std\n[Std]\nDev=Inst,PCI\\X\n[Inst.NTamd64]\n"},
+        {InfFault::kUndefinedSection, kHead + "[Std]\nDev=Inst,PCI\\X\n[Manufacturer]\nM=Std\n", "4:5:4",
+         kHead + "[Std]\nDev=Inst,PCI\\X\n[Manufacturer]\nM=Std\n[Inst.NT]\n"},
         // Sections twice.
         {InfFault::kDuplicateSection, kHead + "[A]\n[a]\n", "4:2:1", kHead + "[A]\n[A.NT]\n"},
         // DriverVer.
