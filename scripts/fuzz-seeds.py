@@ -15,6 +15,7 @@ TABLES = {
     "sections": ["console_sections_test.cpp"],
     "theme": ["editing_test.cpp"],
     "encoding": ["encoding_test.cpp"],
+    "infcheck": ["infcheck_test.cpp"],
 }
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 ESCAPE = re.compile(rb"\\(x[0-9a-fA-F]{1,2}|[0-7]{1,3}|.)", re.S)

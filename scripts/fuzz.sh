@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Fuzzes a piece of the portable core with libFuzzer under ASan and UBSan.
 #   bash scripts/fuzz.sh TARGET [SECONDS]
-#   TARGET: evaluate, format, convert, sections, theme or encoding
+#   TARGET: evaluate, format, convert, sections, theme, encoding or infcheck
 # The working corpus starts from the unit tests' case tables and the kept corpus
 # (tests/fuzz/corpus/TARGET, replayed by the test command); inputs that reach new
 # code are merged back into the kept corpus. Crashes land in build/fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:?usage: fuzz.sh evaluate|format|convert|sections|theme|encoding [seconds]}
+target=${1:?usage: fuzz.sh evaluate|format|convert|sections|theme|encoding|infcheck [seconds]}
 seconds=${2:-60}
-case $target in evaluate|format|convert|sections|theme|encoding) ;; *) echo "unknown target: $target" >&2; exit 2;; esac
+case $target in evaluate|format|convert|sections|theme|encoding|infcheck) ;; *) echo "unknown target: $target" >&2; exit 2;; esac
 bash scripts/setup.sh
 root=$PWD
 out=build/fuzz
@@ -25,7 +25,7 @@ for f in $(grep -v '^#' evaluator/libm/musl-sources.txt); do
 done
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -Ievaluator -Ievaluator/libm -Iediting tests/fuzz/"$target"_fuzz.cpp evaluator/*.cpp "$out"/libm/*.o \
-  editing/theme.cpp editing/statustext.cpp editing/sectionscan.cpp editing/consoleline.cpp editing/paths.cpp editing/encoding.cpp \
+  editing/theme.cpp editing/statustext.cpp editing/sectionscan.cpp editing/consoleline.cpp editing/paths.cpp editing/encoding.cpp editing/infcheck.cpp \
   -o "$out/$target-fuzz"
 cd "$out"
 TIMEFORMAT="cpu time of the run: %U s user + %S s system, %R s wall"

@@ -1,0 +1,90 @@
+// The INF and INI checker: a document's text in, the problems it holds out.
+// Portable: no Win32 header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vp {
+
+enum class InfSeverity : uint8_t { kError, kWarning };
+
+// One value per message; several share an INF code, as Microsoft numbers them.
+// The order is the order of the rules table in infcheck.cpp.
+enum class InfFault : uint8_t {
+    kNoVersion,           // INF1001
+    kNoSignature,         // INF1001
+    kBadSignature,        // INF1001
+    kUnclosedHeader,      // INF1002
+    kOpenQuote,           // INF1002
+    kOpenToken,           // INF1002
+    kNonAsciiText,        // INF1003
+    kNonAsciiComment,     // INF1003, a warning
+    kBadGuid,             // INF1010
+    kDuplicateDirective,  // INF1088
+    kUndefinedSection,    // INF1203
+    kDuplicateSection,    // INF1209
+    kBadDriverVer,        // INF1217
+    kBadDriverDate,       // INF1218
+    kUndefinedToken,      // INF1235
+    kDuplicateString,     // INF1294
+    kUnusedSection,       // INF2083, a warning
+    kUnusedString,        // VP2001, a warning
+    kIniUnclosedHeader,   // INI1002
+    kIniDuplicateKey,     // INI1088, a warning
+    kIniOutsideSection,   // INI1100, a warning
+    kIniDuplicateSection, // INI1209, a warning
+};
+
+// "INF1203", "INI1209", "VP2001".
+const char* InfFaultCode(InfFault fault);
+InfSeverity InfFaultSeverity(InfFault fault);
+
+// Kept small (a million of them fit in 20 MB): the message is built on demand
+// from the fault and its argument, which the report holds once per distinct text.
+struct InfProblem {
+    uint32_t line;      // from 1
+    uint32_t column;    // from 1, in bytes of the checked text
+    uint32_t length;    // bytes to mark, never past the line's end; 0 marks nothing
+    uint32_t argument;  // offset into InfReport::arguments
+    InfFault fault;
+};
+static_assert(sizeof(InfProblem) <= 20, "a million problems must stay small");
+
+struct InfReport {
+    bool inf = false;                   // the INF rules applied (else the INI rules)
+    std::vector<InfProblem> problems;   // by line, then column
+    std::string arguments;              // each: two length bytes (low first), then the text
+    size_t errors = 0;
+    size_t warnings = 0;
+};
+
+// What the checker needs beyond the text: the file name decides INF or INI
+// (with the text's [Version] when the name does not), and an INF's non-ASCII
+// text is sound only when the file is UTF-16 on disk.
+struct InfSource {
+    std::string_view fileName;
+    bool utf16OnDisk = false;
+};
+
+// An INF by its name (.inf, .inx; an AutoRun file is not one), or by a
+// [Version] section with a Signature entry.
+bool IsInfDocument(std::string_view fileName, const char* text, size_t length);
+
+// Checks the whole text (ANSI bytes, or UTF-8 for a Unicode document) in one
+// linear pass and a pass over the names it collected.
+InfReport CheckInfText(const char* text, size_t length, const InfSource& source);
+
+// A file's bytes as the editor would open them: its encoding detected, UTF-16
+// decoded to UTF-8; then checked. Positions count the decoded text.
+InfReport CheckInfFileBytes(std::string_view fileName, const char* bytes, size_t length);
+
+// The text a problem names (a section, a key, a token), from the report's pool.
+std::string_view InfProblemArgument(const InfReport& report, const InfProblem& problem);
+// "section [Drivers_Dir] is referenced but not defined".
+std::string InfProblemMessage(const InfReport& report, const InfProblem& problem);
+
+}  // namespace vp

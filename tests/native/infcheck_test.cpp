@@ -1,0 +1,272 @@
+// The INF and INI checks: each rule's smallest text that shows it, beside the
+// near miss that must stay quiet; which files get which rules; the messages;
+// and Microsoft's driver samples, which must give no error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "infcheck.h"
+
+namespace {
+
+using vp::InfFault;
+
+// Enough of an INF for the other rules to speak alone: two lines.
+const std::string kHead = "[Version]\nSignature=\"$Windows NT$\"\n";
+
+vp::InfReport Check(const std::string& text, const char* name = "t.inf", bool utf16 = false) {
+    return vp::CheckInfText(text.data(), text.size(), {name, utf16});
+}
+
+// "line:column:length" of each problem of one fault, in order.
+std::string Marks(const vp::InfReport& report, InfFault fault) {
+    std::string marks;
+    for (const vp::InfProblem& p : report.problems) {
+        if (p.fault != fault) continue;
+        if (!marks.empty()) marks += " ";
+        marks += std::to_string(p.line) + ":" + std::to_string(p.column) + ":" + std::to_string(p.length);
+    }
+    return marks;
+}
+
+struct RuleCase {
+    InfFault fault;
+    std::string shows;  // the text that breaks the rule
+    const char* mark;   // where: "line:column:length"
+    std::string quiet;  // its near miss
+    const char* name = "t.inf";
+};
+
+TEST(InfCheck, EachRuleMarksItsTextAndNotItsNearMiss) {
+    const RuleCase cases[] = {
+        // Version and Signature.
+        {InfFault::kNoVersion, "[Strings]\nA=1\n", "1:1:9", kHead},
+        {InfFault::kNoSignature, "[Version]\nClass=Net\n", "1:2:7", "[version]\nsignature=\"$CHICAGO$\"\n"},
+        {InfFault::kBadSignature, "[Version]\nSignature=\"Windows NT\"\n", "2:11:12", "[Version]\nSignature=$WINDOWS NT$\n"},
+        {InfFault::kBadSignature, "[Version]\nSignature=\"$Windows 95$\"\n", "2:11:14", "[Version]\nSignature = \"$Chicago$\" ; old\n"},
+        // Lines that do not parse.
+        {InfFault::kUnclosedHeader, kHead + "[Models ; no end\n", "3:2:6", kHead + "[Models] ; [no end\n"},
+        {InfFault::kOpenQuote, kHead + "[A]\nHKR,,\"open\n", "4:6:5", kHead + "[A]\nHKR,,\"say \"\"hi\"\" ; no comment\"\n"},
+        {InfFault::kOpenToken, kHead + "[A]\nX=%open ; and\n", "4:3:11", kHead + "[A]\nX=100%%\n"},
+        {InfFault::kOpenToken, kHead + "[A]\nX=\"%open\"\n", "4:4:6", kHead + "[Strings]\nX=\"100% sure\"\n"},
+        // Non-ASCII text in an INF that is not UTF-16.
+        {InfFault::kNonAsciiText, kHead + "[Strings]\nA=\"caf\xC3\xA9\"\n", "4:7:2", kHead + "[Strings]\nA=\"cafe\"\n"},
+        {InfFault::kNonAsciiText, kHead + "[Caf\xE9]\n", "3:5:1", kHead + "[Cafe] ; caf\xE9\n"},
+        {InfFault::kNonAsciiComment, kHead + "; caf\xC3\xA9\n", "3:6:1", kHead + "; cafe\n"},
+        {InfFault::kNonAsciiComment, kHead + "\xC2\xA0\n", "3:1:1", kHead + " \t\n"},
+        // GUIDs.
+        {InfFault::kBadGuid, kHead + "ClassGuid={4d36e972-e325-11ce-bfc1}\n", "3:11:25",
+         kHead + "ClassGuid={4d36e972-e325-11ce-bfc1-08002BE10318}\n"},
+        {InfFault::kBadGuid, kHead + "[A]\nAddInterface=\"4d36e972-e325-11ce-bfc1-08002be10318\"\n", "4:14:38",
+         kHead + "[A]\nAddInterface=\"{%GUID_IFACE%}\"\n[Strings]\nGUID_IFACE=x\n"},
+        // A directive twice in [Version].
+        {InfFault::kDuplicateDirective, kHead + "Class=Net\nclass=Net\n", "4:1:5", kHead + "Class=Net\n[Other]\nClass=Net\n"},
+        // Sections named and not there.
+        {InfFault::kUndefinedSection, kHead + "[A]\nCopyFiles=Drivers_Dir\n", "4:11:11", kHead + "[A]\nCopyFiles=@drivers.sys\n"},
+        {InfFault::kUndefinedSection, kHead + "[A]\nAddReg=R1, R2\n[R1]\n", "4:12:2", kHead + "[A]\nAddReg=R1,R2\n[R1]\n[r2]\n"},
+        {InfFault::kUndefinedSection, kHead + "[A]\nCopyFiles=F1,\\\n  F2 ; on\n[F1]\n", "5:3:2",
+         kHead + "[A]\nCopyFiles=F1,\\\n  F2\n[F1]\n[F2]\n"},
+        {InfFault::kUndefinedSection, kHead + "[A]\r\nAddService=svc,0x2,Svc_Inst\r\n", "4:20:8",
+         kHead + "[A]\r\nAddService=svc,0x2,Svc_Inst\r\n[Svc_Inst]\r\n"},
+        {InfFault::kUndefinedSection, kHead + "[A]\nAddInterface={4d36e972-e325-11ce-bfc1-08002be10318},,If\n", "4:54:2",
+         kHead + "[A]\nAddInterface={4d36e972-e325-11ce-bfc1-08002be10318},,If\n[If]\n"},
+        {InfFault::kUndefinedSection, kHead + "[A]\nNeeds=B.NT\n", "4:7:4", kHead + "[A]\nInclude=machine.inf\nNeeds=B.NT\n"},
+        {InfFault::kUndefinedSection, kHead + "[Manufacturer]\nM=Std\n", "4:3:3", kHead + "[Manufacturer]\nM=Std\n[Std]\n"},
+        {InfFault::kUndefinedSection, kHead + "[Manufacturer]\nM=Std,NTamd64.10.0...16299\n[Std]\n", "4:7:20",
+         kHead + "[Manufacturer]\nM=Std,NTamd64.10.0...16299\n[Std.NTamd64.10.0...16299]\n"},
+        {InfFault::kUndefinedSection, kHead + "[Manufacturer]\nM=Std\n[Std]\nDev=Inst,PCI\\X\n", "6:5:4",
+         kHead + "[Manufacturer]\nM=Std\n[Std]\nDev=Inst,PCI\\X\n[Inst.NTamd64]\n"},
+        {InfFault::kUndefinedSection, kHead + "[Std]\nDev=Inst,PCI\\X\n[Manufacturer]\nM=Std\n", "4:5:4",
+         kHead + "[Std]\nDev=Inst,PCI\\X\n[Manufacturer]\nM=Std\n[Inst.NT]\n"},
+        // Sections twice.
+        {InfFault::kDuplicateSection, kHead + "[A]\n[a]\n", "4:2:1", kHead + "[A]\n[A.NT]\n"},
+        // DriverVer.
+        {InfFault::kBadDriverVer, kHead + "DriverVer=1/2/2020,1.0.0.0\n", "3:11:16", kHead + "DriverVer=01-02-2020, 1.0.0.0\n"},
+        {InfFault::kBadDriverDate, kHead + "DriverVer=02/30/2021,1.0.0.0\n", "3:11:10", kHead + "DriverVer=02/29/2020,1.0.0.0\n"},
+        // %tokens%.
+        {InfFault::kUndefinedToken, kHead + "[A]\nX=%DiskName%\n", "4:3:10", kHead + "[A]\nX=%DiskName%\n[Strings]\ndiskname=D\n"},
+        {InfFault::kUndefinedToken, kHead + "[A]\nX=%a;b%\n", "4:3:5", kHead + "[A]\nX=1 ; %a;b%\n"},
+        {InfFault::kUndefinedToken, kHead + "[A]\nX=%1x%\\f.sys\n", "4:3:4", kHead + "[A]\nX=%13%\\f.sys,%%,\"%%\"\n"},
+        {InfFault::kUndefinedToken, kHead + "[A]\nX=\"%Name%\"\n", "4:4:6", kHead + "[A]\nX=\"%Name%\"\n[Strings.0407]\nName=N\n"},
+        // [Strings] keys.
+        {InfFault::kDuplicateString, kHead + "[Strings]\nA=1\na=2\n", "5:1:1", kHead + "[Strings]\nA=1\n[Strings.0407]\nA=2\n"},
+        {InfFault::kUnusedString, kHead + "[Strings]\nA=1\n", "4:1:1", kHead + "[A]\nX=%a%\n[Strings]\nA=1\n"},
+        // Sections nothing reads.
+        {InfFault::kUnusedSection, kHead + "[Lonely]\n", "3:2:6", kHead + "[DefaultInstall.NTamd64]\n"},
+        {InfFault::kUnusedSection, kHead + "[Inst.Remove]\n", "3:2:11",
+         kHead + "[Manufacturer]\nM=Std\n[Std]\nD=Inst,H\n[Inst.NT]\n[Inst.Remove.Services]\n"},
+        // INI files.
+        {InfFault::kIniUnclosedHeader, "[Main\nk=v\n", "1:2:4", "[Main]\nk=v\n", "a.ini"},
+        {InfFault::kIniDuplicateSection, "[Main]\n[main]\n", "2:2:4", "[Main]\n[Main2]\n", "a.ini"},
+        {InfFault::kIniDuplicateKey, "[Main]\nk=1\nK = 2\n", "3:1:1", "[Main]\nk=1\n[Other]\nk=2\n", "a.ini"},
+        {InfFault::kIniOutsideSection, "k=v\nj=w\n[Main]\n", "1:1:3", "; note\n\n[Main]\nk=v\n", "a.ini"},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(std::string(vp::InfFaultCode(c.fault)) + " in \"" + c.shows + "\"");
+        EXPECT_EQ(Marks(Check(c.shows, c.name), c.fault), c.mark);
+        SCOPED_TRACE("near miss \"" + c.quiet + "\"");
+        EXPECT_EQ(Marks(Check(c.quiet, c.name), c.fault), "");
+    }
+}
+
+TEST(InfCheck, NonAsciiIsSoundInAUtf16File) {
+    const vp::InfReport report = Check(kHead + "[Strings]\nA=\"caf\xC3\xA9\" ; \xC3\xA9\n", "t.inf", true);
+    EXPECT_EQ(Marks(report, InfFault::kNonAsciiText) + Marks(report, InfFault::kNonAsciiComment), "");
+}
+
+// An install section named in a models section is there when one of its
+// decorated forms is; other names that merely start alike are not it.
+TEST(InfCheck, InstallSectionsAnswerToTheirDecoratedForms) {
+    const std::string models = kHead + "[Manufacturer]\nM=Std\n[Std]\nDev=Inst,PCI\\X\n";
+    const char* const present[] = {"[Inst]", "[Inst.NT]", "[Inst.NTx86]", "[Inst.ntamd64]", "[Inst.NTarm64]",
+                                   "[Inst.NTamd64.10.0...16299]", "[Inst.NT$ARCH$]", "[Inst.NT.Services]",
+                                   "[Inst.NT$ARCH$.10.0...25952.Services]", "[Inst.HW]"};
+    for (const char* section : present) {
+        SCOPED_TRACE(section);
+        EXPECT_EQ(Marks(Check(models + section + "\n"), InfFault::kUndefinedSection), "");
+    }
+    const char* const absent[] = {"[Install]", "[Inst.Win]", "[Inst.NTmips]", "[Inst_NT]", "[X.Inst.NT]", "[NT]"};
+    for (const char* section : absent) {
+        SCOPED_TRACE(section);
+        EXPECT_EQ(Marks(Check(models + section + "\n"), InfFault::kUndefinedSection), "6:5:4");
+    }
+}
+
+TEST(InfCheck, DriverVerFollowsItsDocumentedForm) {
+    const char* const good[] = {"06/16/2007,1.0.0.1", "02-29-2024,65534.0.0.0", "12/31/1999", "01/01/2000, 0.0.0.1",
+                                "",  // filled in by the driver build
+                                "$DATE$,$VERSION$"};
+    for (const char* value : good) {
+        SCOPED_TRACE(value);
+        const vp::InfReport report = Check(kHead + "DriverVer=" + value + "\n");
+        EXPECT_EQ(Marks(report, InfFault::kBadDriverVer) + Marks(report, InfFault::kBadDriverDate), "");
+    }
+    struct Bad { const char* value; InfFault fault; const char* mark; };
+    const Bad bad[] = {
+        {"6/16/2007,1.0.0.1", InfFault::kBadDriverVer, "3:11:17"},      {"06/16/07,1.0.0.1", InfFault::kBadDriverVer, "3:11:16"},
+        {"06/16-2007,1.0.0.1", InfFault::kBadDriverVer, "3:11:18"},     {"06/16/2007,1.0.0", InfFault::kBadDriverVer, "3:11:16"},
+        {"06/16/2007,1.0.0.0.0", InfFault::kBadDriverVer, "3:11:20"},   {"06/16/2007,0.0.0.0", InfFault::kBadDriverVer, "3:11:18"},
+        {"06/16/2007,1.65535.0.0", InfFault::kBadDriverVer, "3:11:22"}, {"06/16/2007,1.a.0.0", InfFault::kBadDriverVer, "3:11:18"},
+        {"06/16/2007,1.0.0.1,x", InfFault::kBadDriverVer, "3:11:20"},   {"13/01/2007,1.0.0.1", InfFault::kBadDriverDate, "3:11:10"},
+        {"00/10/2007,1.0.0.1", InfFault::kBadDriverDate, "3:11:10"},    {"04/31/2007,1.0.0.1", InfFault::kBadDriverDate, "3:11:10"},
+        {"02/29/1900,1.0.0.1", InfFault::kBadDriverDate, "3:11:10"},    {"01/00/2007,1.0.0.1", InfFault::kBadDriverDate, "3:11:10"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.value);
+        EXPECT_EQ(Marks(Check(kHead + "DriverVer=" + b.value + "\n"), b.fault), b.mark);
+    }
+}
+
+// What the driver samples do every day must not raise an error.
+TEST(InfCheck, CommonIdiomsGiveNoError) {
+    const std::string idioms[] = {
+        kHead + "[A]\nKmdfLibraryVersion = $KMDFVERSION$\n",
+        kHead + "[Manufacturer]\n%M%=Std,NT$ARCH$.10.0...16299\n[Std.NT$ARCH$.10.0...16299]\n%D%=Inst,X\n"
+                "[Inst.NT]\n[Inst.NT.Services]\nAddService=,2\n[Strings]\nM=m\nD=d\n",
+        kHead + "[Manufacturer]\nStd\n[Std]\n",
+        kHead + "[A]\nHKR,\"Parameters\\Instances\\\"%Name%,\"Altitude\",0x00000000,%13%\n[Strings]\nName=n\n",
+        kHead + "[A]\nAddService = \"VhidminiUm\", 0x2, Svc ; comment, [not a header]\n[Svc]\nServiceBinary=%13%\\x.sys\n",
+        kHead + "[DestinationDirs]\nDefaultDestDir=13\nFiles=13\n[Files]\nx.sys\n",
+        "[AutoRun]\nopen=x.exe\n[DeviceInstall]\nDriverPath=\\",
+        kHead + "DriverVer = ; filled in by the build\n",
+        kHead + "[A]\nAddReg = R\n[R]\nHKR,,Msg,,\"50%% done\"\n",
+    };
+    for (const std::string& text : idioms) {
+        SCOPED_TRACE(text);
+        const char* name = text.rfind("[AutoRun]", 0) == 0 ? "D:\\kit\\AUTORUN.INF" : "t.inf";
+        EXPECT_EQ(Check(text, name).errors, 0u);
+    }
+}
+
+TEST(InfCheck, TheNameOrTheVersionSectionMakesAnInf) {
+    struct Kind { const char* name; const char* text; bool inf; };
+    const Kind kinds[] = {
+        {"a.inf", "", true},
+        {"C:\\drv\\A.INX", "", true},
+        {"/media/cd/autorun.inf", "[AutoRun]\nopen=x.exe\n", false},
+        {"settings.ini", "[Main]\nk=v\n", false},
+        {"settings.ini", "; driver\n[ Version ]\n  signature = \"$Windows NT$\"\n", true},
+        {"", "[Version]\nClass=Net\n[Other]\nSignature=x\n", false},
+        {"a.inf.txt", "", false},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(std::string(k.name) + ": " + k.text);
+        EXPECT_EQ(vp::IsInfDocument(k.name, k.text, std::char_traits<char>::length(k.text)), k.inf);
+        EXPECT_EQ(Check(k.text, k.name).inf, k.inf);
+    }
+}
+
+TEST(InfCheck, MessagesNameWhatIsWrong) {
+    struct Message { std::string text; InfFault fault; const char* code; const char* message; };
+    const Message messages[] = {
+        {kHead + "[A]\nCopyFiles=Drivers_Dir\n", InfFault::kUndefinedSection, "INF1203",
+         "section [Drivers_Dir] is referenced but not defined"},
+        {kHead + "[Manufacturer]\nM=Std,NTamd64.10.0...16299\n", InfFault::kUndefinedSection, "INF1203",
+         "section [Std.NTamd64.10.0...16299] is referenced but not defined"},
+        {kHead + "[A]\nX=%DiskName%\n", InfFault::kUndefinedToken, "INF1235", "%DiskName% is not defined in [Strings]"},
+        {"[A]\n", InfFault::kNoVersion, "INF1001", "no [Version] section"},
+        {kHead + "DriverVer=02/30/2021,1.0.0.0\n", InfFault::kBadDriverDate, "INF1218", "DriverVer date 02/30/2021 does not exist"},
+        {kHead + "[Strings]\nA=1\n", InfFault::kUnusedString, "VP2001", "string A is never used"},
+        {"[Main]\nk=1\nk=2\n", InfFault::kIniDuplicateKey, "INI1088", "key k is given twice in one section; programs read only one"},
+    };
+    for (const Message& m : messages) {
+        SCOPED_TRACE(m.text);
+        const vp::InfReport report = Check(m.text, m.code[2] == 'I' ? "a.ini" : "t.inf");
+        const vp::InfProblem* found = nullptr;
+        for (const vp::InfProblem& p : report.problems)
+            if (p.fault == m.fault) found = &p;
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(vp::InfFaultCode(found->fault), m.code);
+        EXPECT_EQ(vp::InfProblemMessage(report, *found), m.message);
+    }
+    EXPECT_EQ(vp::InfFaultSeverity(InfFault::kUnusedSection), vp::InfSeverity::kWarning);
+    EXPECT_EQ(vp::InfFaultSeverity(InfFault::kIniUnclosedHeader), vp::InfSeverity::kError);
+}
+
+TEST(InfCheck, ReportCountsAndOrder) {
+    const vp::InfReport report = Check("[A]\nX=%b%\n[A]\n");
+    ASSERT_EQ(report.problems.size(), 4u);  // no [Version]; %b%; [A] twice; [A] unused
+    EXPECT_EQ(report.errors, 3u);
+    EXPECT_EQ(report.warnings, 1u);
+    for (size_t k = 1; k < report.problems.size(); ++k) {
+        const vp::InfProblem& a = report.problems[k - 1];
+        const vp::InfProblem& b = report.problems[k];
+        EXPECT_TRUE(a.line < b.line || (a.line == b.line && a.column <= b.column));
+    }
+}
+
+// A million problems stay within 64 MB: small records, each argument text kept once.
+TEST(InfCheck, AMillionProblemsFitTheBudget) {
+    std::string text = kHead + "[A]\n";
+    for (int k = 0; k < 1000000; ++k) text += "X=%Undefined%\n";
+    const vp::InfReport report = Check(text);
+    EXPECT_EQ(report.errors, 1000000u);
+    const size_t bytes = report.problems.capacity() * sizeof(vp::InfProblem) + report.arguments.capacity();
+    EXPECT_LE(bytes, 64u << 20);
+}
+
+// Microsoft's public driver samples (a subset with its licence in tests/data)
+// follow the documented rules, so the checker finds no error in them.
+TEST(InfCheck, DriverSamplesGiveNoError) {
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VP_DRIVER_SAMPLES)) {
+        const std::string name = entry.path().filename().string();
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".inf" && extension != ".inx") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const vp::InfReport report = vp::CheckInfFileBytes(name, bytes.data(), bytes.size());
+        SCOPED_TRACE(name);
+        for (const vp::InfProblem& p : report.problems)
+            EXPECT_EQ(vp::InfFaultSeverity(p.fault), vp::InfSeverity::kWarning)
+                << p.line << "," << p.column << ": " << vp::InfFaultCode(p.fault) << ": " << vp::InfProblemMessage(report, p);
+        ++files;
+    }
+    EXPECT_GE(files, 10u);
+}
+
+}  // namespace
