@@ -32,7 +32,8 @@ VostraPellam-0.4/licences/
 VostraPellam-0.4/licences/Lexilla-License.txt
 VostraPellam-0.4/licences/Scintilla-License.txt
 VostraPellam-0.4/licences/VostraPellam-LICENSE.txt
-VostraPellam-0.4/vpcalc.exe"
+VostraPellam-0.4/vpcalc.exe
+VostraPellam-0.4/vpcheck.exe"
 for zip in "$zip32" "$zip64"; do
   got=$(unzip -Z1 "$zip" | sort)
   [ "$got" = "$want" ] || fail "$(basename "$zip") holds: $got"
@@ -41,7 +42,7 @@ done
 # The product's programs are 32-bit: the PE header names the i386 machine (0x014c).
 mkdir "$work/win32"
 unzip -q "$zip32" -d "$work/win32"
-for f in VostraPellam.exe SciLexer.dll vpcalc.exe; do
+for f in VostraPellam.exe SciLexer.dll vpcalc.exe vpcheck.exe; do
   file="$work/win32/VostraPellam-0.4/$f"
   pe=$(od -An -tu4 -j60 -N4 "$file" | tr -d ' ')
   machine=$(od -An -tx2 -j$((pe + 4)) -N2 "$file" | tr -d ' ')
@@ -62,6 +63,8 @@ home="$apps/VostraPellam-0.4"
 [ ! -e "$home/Theme.qmt" ] || fail "the package already holds a theme file"
 
 [ "$(wine "$home/vpcalc.exe" '1+2*3' 2>/dev/null | tr -d '\r')" = "7" ] || fail "vpcalc from the package"
+printf '[Version]\r\nSignature="$Windows NT$"\r\n' > "$work/clean.inf"
+wine "$home/vpcheck.exe" 'Z:'"${work//\//\\}"'\clean.inf' >/dev/null 2>&1 </dev/null || fail "vpcheck from the package found errors in a clean INF"
 
 cd "$work"   # not the program's folder: the theme file must go beside the program all the same
 wine 'C:\Portable Apps\VostraPellam-0.4\VostraPellam.exe' >/dev/null 2>&1 &
