@@ -10,6 +10,7 @@
 #include "format.h"
 #include "regional.h"
 #include "resource.h"
+#include "startup.h"
 #include "widetext.h"
 
 namespace vp {
@@ -55,7 +56,7 @@ bool RegisterWindowClasses(HINSTANCE instance) {
     return false;
 }
 
-int RunMainWindow(HINSTANCE instance, int showCommand) {
+int RunMainWindow(HINSTANCE instance, int showCommand, const std::vector<std::string>& files) {
     g_instance = instance;
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCEL));
     InitCommonControls();
@@ -67,6 +68,7 @@ int RunMainWindow(HINSTANCE instance, int showCommand) {
     if (g_hwndFrame == nullptr) return 0;
     ShowWindow(g_hwndFrame, showCommand);
     UpdateWindow(g_hwndFrame);
+    if (!files.empty()) RunGuarded([&] { OpenStartFiles(files); });
     MSG msg{};
     // Wide messages: a typed character that the ANSI code page cannot hold
     // reaches a Unicode document's editor as itself.

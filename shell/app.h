@@ -26,8 +26,9 @@ extern std::vector<HWND> g_documents;
 // Registers both window classes; false (after the error box) when either fails.
 bool RegisterWindowClasses(HINSTANCE instance);
 
-// Creates and shows the frame, runs the message loop, returns the exit code.
-int RunMainWindow(HINSTANCE instance, int showCommand);
+// Creates and shows the frame, opens the files a start named (full paths),
+// runs the message loop, returns the exit code.
+int RunMainWindow(HINSTANCE instance, int showCommand, const std::vector<std::string>& files = {});
 
 LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

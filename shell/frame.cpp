@@ -19,6 +19,7 @@
 #include "resource.h"
 #include "saving.h"
 #include "sections.h"
+#include "startup.h"
 #include "widetext.h"
 
 namespace vp {
@@ -122,6 +123,18 @@ void ConvertDocumentEncoding(HWND document, TextEncoding to) {
 
 namespace {
 
+// Undo, Redo and Select All are offered only when they can act on the current document's text.
+void EnableEditCommands(HMENU menu) {
+    if (GetMenuState(menu, IDM_EDIT_UNDO, MF_BYCOMMAND) == static_cast<UINT>(-1)) return;
+    HWND editor = g_hwndCurrentDocument != nullptr ? GetDlgItem(g_hwndCurrentDocument, IDC_EDITOR) : nullptr;
+    const auto enable = [&](UINT command, bool can) {
+        EnableMenuItem(menu, command, MF_BYCOMMAND | (can ? MF_ENABLED : MF_GRAYED));
+    };
+    enable(IDM_EDIT_UNDO, editor != nullptr && SendMessageA(editor, SCI_CANUNDO, 0, 0) != 0);
+    enable(IDM_EDIT_REDO, editor != nullptr && SendMessageA(editor, SCI_CANREDO, 0, 0) != 0);
+    enable(IDM_EDIT_SELECTALL, editor != nullptr && SendMessageA(editor, SCI_GETLENGTH, 0, 0) > 0);
+}
+
 void CheckCurrentEncoding(HMENU menu) {
     const TextEncoding current =
         g_hwndCurrentDocument != nullptr ? FormatOf(g_hwndCurrentDocument).encoding : TextEncoding::kAnsi;
@@ -201,6 +214,7 @@ bool LoadFileIntoDocument(HWND document, const std::string& path, OpenedFile& fi
     MarkLoaded(document, encoding, file.stamp);
     SetDocumentFile(document, path.c_str());
     SetWindowTitle(document, FileTitle(path));
+    NoteRecentFile(path);
     RefreshSectionIndex();
     RefreshStatusLine();
     RefreshTabs();
@@ -285,6 +299,10 @@ void FrameOnCommand(int id) {
     case IDM_FILE_SAVE: SaveDocument(g_hwndCurrentDocument); break;
     case IDM_FILE_SAVEAS: SaveDocumentAs(g_hwndCurrentDocument); break;
     case IDM_FILE_EXIT: SendMessageA(g_hwndFrame, WM_CLOSE, 0, 0); break;
+    case IDM_EDIT_UNDO: SendMessageA(g_hwndEditor, SCI_UNDO, 0, 0); break;
+    case IDM_EDIT_REDO: SendMessageA(g_hwndEditor, SCI_REDO, 0, 0); break;
+    case IDM_EDIT_SELECTALL: SendMessageA(g_hwndEditor, SCI_SELECTALL, 0, 0); break;
+    case IDM_EDIT_GOTO: GoToLine(g_hwndCurrentDocument); break;
     case IDM_EDIT_CUT: SendMessageA(g_hwndEditor, SCI_CUT, 0, 0); break;
     case IDM_EDIT_COPY: SendMessageA(g_hwndEditor, SCI_COPY, 0, 0); break;
     case IDM_EDIT_PASTE: SendMessageA(g_hwndEditor, SCI_PASTE, 0, 0); break;
@@ -297,6 +315,7 @@ void FrameOnCommand(int id) {
     case IDM_TOOLS_EXPLOREAPP: Explore(ProgramFolder()); break;
     case IDM_HELP_ABOUT: OpenHomePage(); break;
     default:
+        if (OpenRecentFile(id)) break;
         for (const EncodingCommand& command : kEncodingCommands)
             if (command.id == id) ConvertDocumentEncoding(g_hwndCurrentDocument, command.encoding);
         break;
@@ -319,6 +338,7 @@ LRESULT FrameOnCreate(HWND hwnd) {
     SetMenu(hwnd, menu);
     DrawMenuBar(hwnd);
     DragAcceptFiles(hwnd, TRUE);
+    LoadRecentFiles();
     AcceptDropsFromLowerPrivileges(hwnd);
     SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
     return 0;
@@ -390,7 +410,15 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_INITMENUPOPUP:
         CheckCurrentEncoding(reinterpret_cast<HMENU>(wParam));
+        RunGuarded([&] { ShowRecentFiles(reinterpret_cast<HMENU>(wParam)); });
+        EnableEditCommands(reinterpret_cast<HMENU>(wParam));
         break;
+    case WM_COPYDATA:
+        // Another start of the program hands over the files it was given.
+        return RunGuardedOr<LRESULT>(0, [&] { return TakeHandOver(hwnd, reinterpret_cast<const COPYDATASTRUCT*>(lParam)); });
+    case kOpenHandedFilesMessage:
+        RunGuarded([] { OpenHandedFiles(); });
+        return 0;
     case WM_CLOSE:
         if (LongWork::Running()) return 0;
         return RunGuardedOr<LRESULT>(0, [&] { return FrameOnClose(hwnd); });

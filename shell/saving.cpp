@@ -15,6 +15,7 @@
 #include "longwork.h"
 #include "outsidechanges.h"
 #include "paths.h"
+#include "startup.h"
 #include "widetext.h"
 
 namespace vp {
@@ -44,6 +45,7 @@ bool SaveUnder(HWND document, const std::string& name) {
     RecordFileStamp(document, saved.stamp);
     SetWindowTitle(document, FileTitle(saved.path));
     RefreshTabs();
+    NoteRecentFile(saved.path);
     return true;
 }
 

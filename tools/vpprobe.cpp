@@ -21,6 +21,7 @@
 //   vpprobe status N          print part N of the current document's status bar
 //   vpprobe progress          print the share done (0-1000) of the progress bar in the current document's status bar, or "none"
 //   vpprobe redraw            repaint the whole frame, every child and frame included, and wait for it
+//   vpprobe frames            how many frames run on this desktop
 //   vpprobe drag X Y FILE...  drag the files (Windows paths) from another program and drop them at the screen point
 // Texts are printed in UTF-8. Windows are found by class: a maximized document
 // adds its name to the frame's title.
@@ -344,6 +345,15 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "maximized") == 0) {
         HWND hwnd = FindTopLevel(argv[2]);
         return (hwnd != nullptr && IsZoomed(hwnd)) ? 0 : 1;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "frames") == 0) {
+        // How many frames run on this desktop: a second start must not make another.
+        int frames = 0;
+        for (HWND w = FindWindowExA(nullptr, nullptr, kFrameClass, nullptr); w != nullptr;
+             w = FindWindowExA(nullptr, w, kFrameClass, nullptr))
+            ++frames;
+        std::printf("%d\n", frames);
+        return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "documents") == 0) {
         HWND frame = FindTopLevel(kFrameClass);
