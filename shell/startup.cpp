@@ -122,10 +122,12 @@ INT_PTR CALLBACK GoToProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-std::vector<std::string> CommandLineWords() {
+std::vector<std::string> CommandLineWords() { return CommandLineWordsOf(GetCommandLineW()); }
+
+std::vector<std::string> CommandLineWordsOf(const wchar_t* commandLine) {
     std::vector<std::string> words;
     int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    LPWSTR* argv = CommandLineToArgvW(commandLine, &count);
     if (argv == nullptr) return words;
     for (int i = 1; i < count; ++i) words.push_back(Utf8FromWide(argv[i]));
     LocalFree(argv);

@@ -14,8 +14,10 @@ constexpr UINT kOpenHandedFilesMessage = WM_APP + 2;
 // What the frame answers to a hand-over it took.
 constexpr LRESULT kHandOverTaken = 0x564F4B31;  // "VOK1"
 
-// The words of the program's command line after its own name (UTF-8).
+// The words of the program's command line after its own name (UTF-8), split
+// as Windows splits them (quotes, backslashes before quotes).
 std::vector<std::string> CommandLineWords();
+std::vector<std::string> CommandLineWordsOf(const wchar_t* commandLine);
 // `name` as a full path, a relative name taken from `folder`.
 std::string FullPathFrom(const std::string& folder, const std::string& name);
 // Hands the full paths to a frame that runs for this user on this desktop;

@@ -1,0 +1,349 @@
+// Files the system hands over: command lines, a second start's hand-over to
+// the running frame (a busy one, and one that never answers), the recent
+// files, Go To Line and the Edit menu's commands.
+#include "app.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scintilla.h"
+#include "controltext.h"
+#include "doccontrols.h"
+#include "filebytes.h"
+#include "framefixture.h"
+#include "pump.h"
+#include "resource.h"
+#include "startfiles.h"
+#include "startup.h"
+
+namespace {
+
+using vptest::Pump;
+using vptest::TempFolder;
+using vptest::WidePath;
+using vptest::WriteFileBytes;
+
+std::vector<std::string> Titles() {
+    vp::ListDocuments();
+    std::vector<std::string> titles;
+    for (HWND d : vp::g_documents) {
+        wchar_t title[512] = {};
+        GetWindowTextW(d, title, 512);
+        titles.push_back(vptest::Utf8Of(title));
+    }
+    return titles;
+}
+
+class Handed : public vptest::FrameTest {
+protected:
+    void SetUp() override {
+        vp::g_recentFilesPlace = place_.File("recent.ini");
+        vptest::FrameTest::SetUp();
+    }
+    void TearDown() override {
+        vptest::FrameTest::TearDown();
+        vp::g_recentFilesPlace.clear();
+    }
+    // Runs the real program with `arguments` from the build folder, pumping (or
+    // not) while it runs; its exit code, or -1 when it was still running at `waitMs`.
+    static DWORD Start(const std::wstring& arguments, bool pump, DWORD waitMs, PROCESS_INFORMATION* kept = nullptr) {
+        wchar_t exe[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        std::wstring program = exe;
+        program = program.substr(0, program.find_last_of(L'\\')) + L"\\VostraPellam.exe";
+        std::wstring line = L"\"" + program + L"\" " + arguments;
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            return static_cast<DWORD>(-2);
+        const DWORD start = GetTickCount();
+        DWORD code = static_cast<DWORD>(-1);
+        while (GetTickCount() - start < waitMs) {
+            const DWORD left = waitMs - (GetTickCount() - start);
+            const DWORD woke = pump ? MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, left, QS_ALLINPUT)
+                                    : WaitForSingleObject(pi.hProcess, left);
+            if (woke == WAIT_OBJECT_0) {
+                GetExitCodeProcess(pi.hProcess, &code);
+                break;
+            }
+            if (pump) Pump();
+        }
+        if (kept != nullptr && code == static_cast<DWORD>(-1)) {
+            *kept = pi;
+            return code;
+        }
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        return code;
+    }
+    TempFolder place_;
+};
+
+TEST_F(Handed, CommandLinesOpenTheirFiles) {
+    TempFolder folder;
+    const std::string alpha = folder.File("alpha one.ini");
+    const std::string beta = folder.File("b\xC3\xA9ta \xE4\xB8\xAD.ini");
+    WriteFileBytes(alpha, "[alpha]\r\n");
+    WriteFileBytes(beta, "[beta]\r\n");
+    const std::string start = alpha.substr(0, alpha.rfind('\\'));
+    struct Case {
+        const wchar_t* line;
+        bool help, separate;
+        std::vector<std::string> files;  // as full paths
+    };
+    const std::wstring wideStart = WidePath(start);
+    const std::wstring quotedAlpha = L"\"" + WidePath(alpha) + L"\"";
+    const Case cases[] = {
+        {L"vp.exe", false, false, {}},
+        {L"vp.exe \"alpha one.ini\" \"b\u00E9ta \u4E2D.ini\"", false, false, {alpha, beta}},
+        {L"vp.exe /new \"alpha one.ini\"", false, true, {alpha}},
+        {L"vp.exe \".\\sub\\..\\alpha one.ini\"", false, false, {alpha}},
+        {L"vp.exe missing.ini", false, false, {folder.File("missing.ini")}},
+        {L"vp.exe /?", true, false, {}},
+        {L"vp.exe -x a.ini", true, false, {folder.File("a.ini")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vptest::Utf8Of(c.line));
+        const vp::StartRequest request = vp::ReadStartArguments(vp::CommandLineWordsOf(c.line));
+        EXPECT_EQ(request.help, c.help);
+        EXPECT_EQ(request.separate, c.separate);
+        std::vector<std::string> full;
+        for (const std::string& name : request.files) full.push_back(vp::FullPathFrom(start, name));
+        EXPECT_EQ(full, c.files);
+    }
+
+    // Opened as Open opens them: the last in front, the first empty document gone,
+    // a missing name said in the console and not made.
+    vp::OpenStartFiles({alpha, folder.File("missing.ini"), beta});
+    Pump();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"b\xC3\xA9ta \xE4\xB8\xAD.ini", "alpha one.ini"}));
+    EXPECT_EQ(GetFileAttributesA(folder.File("missing.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+    vp::ListDocuments();
+    EXPECT_EQ(vptest::ConsoleText(vp::g_documents[1]), "Cant Open File to read");
+}
+
+TEST_F(Handed, ASecondStartHandsItsFilesToTheRunningFrame) {
+    TempFolder folder;
+    const std::string first = folder.File("first.ini");
+    const std::string second = folder.File("second.ini");
+    WriteFileBytes(first, "[first]\r\n");
+    WriteFileBytes(second, "[second]\r\n");
+    EXPECT_EQ(Start(L"\"" + WidePath(first) + L"\"", true, 30000), 0u);
+    Pump();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"first.ini"}));
+
+    // A frame that is asking a question takes the files and opens them after it.
+    {
+        vp::QuestionUp asking;
+        EXPECT_EQ(Start(L"\"" + WidePath(second) + L"\"", true, 30000), 0u);
+        Pump();
+        EXPECT_EQ(Titles().size(), 1u);
+    }
+    Pump();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"second.ini", "first.ini"}));
+}
+
+TEST_F(Handed, OnlyAWellFormedHandOverOpensAnything) {
+    TempFolder folder;
+    const std::string file = folder.File("real.ini");
+    WriteFileBytes(file, "[real]\r\n");
+    const std::wstring wide = WidePath(file);
+    const std::u16string good = vp::MakeHandOver({std::u16string(wide.begin(), wide.end())});
+    struct Case {
+        const char* name;
+        ULONG_PTR kind;
+        std::string bytes;
+    };
+    const std::string goodBytes(reinterpret_cast<const char*>(good.data()), good.size() * 2);
+    const Case bad[] = {
+        {"another kind", 7, goodBytes},
+        {"cut short", vp::kHandOverKind, goodBytes.substr(0, goodBytes.size() - 2)},
+        {"a relative name", vp::kHandOverKind, std::string("a\0.\0i\0n\0i\0\0\0\0\0", 14)},
+        {"nothing", vp::kHandOverKind, std::string()},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.name);
+        COPYDATASTRUCT data{c.kind, static_cast<DWORD>(c.bytes.size()),
+                            c.bytes.empty() ? nullptr : const_cast<char*>(c.bytes.data())};
+        EXPECT_EQ(SendMessageW(frame_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
+        Pump();
+        EXPECT_EQ(Titles(), (std::vector<std::string>{"Untitled1"}));
+    }
+    COPYDATASTRUCT data{vp::kHandOverKind, static_cast<DWORD>(goodBytes.size()), const_cast<char*>(goodBytes.data())};
+    EXPECT_EQ(SendMessageW(frame_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), vp::kHandOverTaken);
+    Pump();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"real.ini"}));
+}
+
+// A frame that never answers is given up on: the new start opens its own window.
+TEST_F(Handed, AFrameThatNeverAnswersIsGivenUpOn) {
+    TempFolder folder;
+    const std::string file = folder.File("own window.ini");
+    WriteFileBytes(file, "[own]\r\n");
+    PROCESS_INFORMATION child{};
+    // Not pumping: this frame hangs while the new start asks it.
+    EXPECT_EQ(Start(L"\"" + WidePath(file) + L"\"", false, 8000, &child), static_cast<DWORD>(-1));
+    ASSERT_NE(child.hProcess, nullptr);
+    HWND other = nullptr;
+    for (DWORD start = GetTickCount(); other == nullptr && GetTickCount() - start < 30000;) {
+        Pump();
+        for (HWND w = FindWindowExA(nullptr, nullptr, vp::kFrameClass, nullptr); w != nullptr;
+             w = FindWindowExA(nullptr, w, vp::kFrameClass, nullptr))
+            if (w != frame_) other = w;
+        if (other == nullptr) MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    }
+    EXPECT_NE(other, nullptr);
+    TerminateProcess(child.hProcess, 0);
+    WaitForSingleObject(child.hProcess, 10000);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Untitled1"}));
+}
+
+TEST_F(Handed, RecentFilesAreKeptMostRecentFirst) {
+    TempFolder folder;
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 11; ++i) {
+        paths.push_back(folder.File(("file " + std::to_string(i) + ".ini").c_str()));
+        WriteFileBytes(paths.back(), "[f]\r\n");
+        Open(paths.back());
+    }
+    std::vector<std::string> expected(paths.rbegin(), paths.rbegin() + 10);
+    EXPECT_EQ(vp::RecentFilePaths(), expected);
+    // Kept across starts.
+    vp::LoadRecentFiles();
+    EXPECT_EQ(vp::RecentFilePaths(), expected);
+
+    // The File menu lists them with their access keys.
+    HMENU menu = GetMenu(frame_);
+    HMENU fileMenu = nullptr;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        if (HMENU sub = GetSubMenu(menu, i); sub != nullptr && GetMenuState(sub, IDM_FILE_OPEN, MF_BYCOMMAND) != UINT(-1))
+            fileMenu = sub;
+    ASSERT_NE(fileMenu, nullptr);
+    SendMessageA(frame_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(fileMenu), 0);
+    wchar_t label[512] = {};
+    GetMenuStringW(fileMenu, IDM_FILE_RECENT_FIRST, label, 512, MF_BYCOMMAND);
+    EXPECT_EQ(vptest::Utf8Of(label), "&1 " + paths[10]);
+    GetMenuStringW(fileMenu, IDM_FILE_RECENT_FIRST + 9, label, 512, MF_BYCOMMAND);
+    EXPECT_EQ(vptest::Utf8Of(label), "1&0 " + paths[1]);
+
+    // A file that is gone: Open's message, and it leaves the list.
+    DeleteFileA(paths[10].c_str());
+    const int documents = vp::g_documentCount;
+    Command(IDM_FILE_RECENT_FIRST);
+    EXPECT_EQ(vp::g_documentCount, documents);
+    EXPECT_EQ(vptest::ConsoleText(vp::g_hwndCurrentDocument), "Cant Open File to read");
+    EXPECT_EQ(vp::RecentFilePaths().front(), paths[9]);
+    // Chosen: opened, and at the top again.
+    Command(IDM_FILE_RECENT_FIRST + 2);
+    EXPECT_EQ(vp::g_documentCount, documents + 1);
+    EXPECT_EQ(vp::RecentFilePaths().front(), paths[7]);
+
+    // A damaged settings file is an empty list.
+    WriteFileBytes(vp::g_recentFilesPlace, std::string("\xFF\xFE\x00[Recent Files]\r\n1=\x01\x02", 22));
+    vp::LoadRecentFiles();
+    EXPECT_TRUE(vp::RecentFilePaths().empty());
+    // A program folder that cannot be written: the user's application data.
+    EXPECT_EQ(vp::RecentFilesPlace(folder.File("no such folder"), "C:\\data"), "C:\\data\\Vostra Pellam\\VostraPellam.ini");
+    EXPECT_EQ(vp::RecentFilesPlace(place_.File(""), "C:\\data").substr(0, place_.File("").size()), place_.File(""));
+}
+
+// Go To Line, answered as the dialog appears.
+std::string g_typed;
+std::string g_said;
+HHOOK g_goToHook = nullptr;
+HWND g_goTo = nullptr;
+void CALLBACK TypeIntoGoTo(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    HWND dialog = g_goTo;
+    if (!IsWindow(dialog)) return;
+    SetDlgItemTextA(dialog, IDC_GOTOLINE, g_typed.c_str());
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    // A dialog that said something stays for the next try: the user then cancels it.
+    char said[256] = {};
+    GetDlgItemTextA(dialog, IDC_GOTOMESSAGE, said, sizeof said);
+    g_said = said;
+    if (!g_said.empty()) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+LRESULT CALLBACK WatchGoTo(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && GetDlgItem(reinterpret_cast<HWND>(wParam), IDC_GOTOLINE) != nullptr &&
+        g_goTo != reinterpret_cast<HWND>(wParam)) {
+        g_goTo = reinterpret_cast<HWND>(wParam);
+        SetTimer(nullptr, 0, 1, TypeIntoGoTo);
+    }
+    return CallNextHookEx(g_goToHook, code, wParam, lParam);
+}
+
+TEST_F(Handed, GoToLineAndTheEditMenu) {
+    HWND doc = vp::g_hwndCurrentDocument;
+    HWND editor = GetDlgItem(doc, IDC_EDITOR);
+    std::string text;
+    for (int i = 1; i <= 300; ++i) text += "key" + std::to_string(i) + "=v\r\n";
+    text.resize(text.size() - 2);
+    SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    struct Case {
+        const char* typed;
+        long line;         // where the caret goes (1-based), 0 for no move
+        const char* said;  // what the dialog says
+    };
+    const Case cases[] = {
+        {"250", 250, ""}, {"1", 1, ""}, {"300", 300, ""}, {"301", 0, "Type a line number from 1 to 300."},
+        {"0", 0, "Type a line number from 1 to 300."}, {"x", 0, "Type a line number from 1 to 300."},
+        {"", 0, "Type a line number from 1 to 300."},
+    };
+    g_goToHook = SetWindowsHookExA(WH_CBT, WatchGoTo, nullptr, GetCurrentThreadId());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SendMessageA(editor, SCI_GOTOPOS, 5, 0);
+        g_typed = c.typed;
+        g_said.clear();
+        g_goTo = nullptr;
+        Command(IDM_EDIT_GOTO);
+        const LRESULT caret = SendMessageA(editor, SCI_GETCURRENTPOS, 0, 0);
+        const long line = static_cast<long>(SendMessageA(editor, SCI_LINEFROMPOSITION, caret, 0)) + 1;
+        EXPECT_EQ(g_said, c.said);
+        if (c.line != 0) {
+            EXPECT_EQ(line, c.line);
+            EXPECT_EQ(caret, SendMessageA(editor, SCI_POSITIONFROMLINE, c.line - 1, 0));
+            EXPECT_NE(vptest::StatusPart(doc, 0).find(L"Line:" + std::to_wstring(c.line) + L" "), std::wstring::npos);
+        } else {
+            EXPECT_EQ(caret, 5);
+        }
+    }
+    UnhookWindowsHookEx(g_goToHook);
+
+    // Undo, Redo and Select All are offered only when they can act.
+    HMENU menu = GetMenu(frame_);
+    HMENU editMenu = nullptr;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        if (HMENU sub = GetSubMenu(menu, i); sub != nullptr && GetMenuState(sub, IDM_EDIT_UNDO, MF_BYCOMMAND) != UINT(-1))
+            editMenu = sub;
+    ASSERT_NE(editMenu, nullptr);
+    const auto grayed = [&](UINT command) {
+        SendMessageA(frame_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(editMenu), 1);
+        return (GetMenuState(editMenu, command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    SendMessageA(editor, SCI_EMPTYUNDOBUFFER, 0, 0);
+    EXPECT_TRUE(grayed(IDM_EDIT_UNDO));
+    EXPECT_TRUE(grayed(IDM_EDIT_REDO));
+    EXPECT_FALSE(grayed(IDM_EDIT_SELECTALL));
+    SendMessageA(editor, SCI_APPENDTEXT, 1, reinterpret_cast<LPARAM>("!"));
+    EXPECT_FALSE(grayed(IDM_EDIT_UNDO));
+    Command(IDM_EDIT_UNDO);
+    EXPECT_EQ(vptest::ControlText(editor), text);
+    EXPECT_FALSE(grayed(IDM_EDIT_REDO));
+    Command(IDM_EDIT_REDO);
+    EXPECT_EQ(vptest::ControlText(editor), text + "!");
+    Command(IDM_EDIT_SELECTALL);
+    EXPECT_EQ(SendMessageA(editor, SCI_GETSELECTIONEND, 0, 0) - SendMessageA(editor, SCI_GETSELECTIONSTART, 0, 0),
+              static_cast<LRESULT>(text.size() + 1));
+    SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    EXPECT_TRUE(grayed(IDM_EDIT_SELECTALL));
+    SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
+}
+
+}  // namespace
