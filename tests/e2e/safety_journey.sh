@@ -87,7 +87,7 @@ wait_for 10 dialog_gone || fail "the find dialog did not close the second time"
 click_text
 keys ctrl+F4
 wait_for 10 dialog_open || fail "no question after Replace All"
-keys n
+answer_no_to_saving
 wait_for 10 sh -c "! wine vpprobe.exe documents 2>/dev/null | grep -q '^a.ini'" || fail "No did not close a.ini"
 [ "$(cat "$work/a.ini")" = "k=w" ] || fail "a.ini changed: $(cat -A "$work/a.ini")"
 
@@ -127,6 +127,6 @@ wait_for 10 grep -q 'x=1' "$work/target.ini" || fail "the link's target was not 
 
 keys alt+F4   # only Untitled1 is still changed
 wait_for 10 dialog_open || fail "no question for Untitled1 at the end"
-keys n
+answer_no_to_saving
 expect_exit_code 0
 echo "safety journey passed"

@@ -12,7 +12,7 @@ type_text "abc"
 wait_output 10 "abc" probe editor-text || fail "typing did not reach the editor: [$(probe editor-text)]"
 keys ctrl+F4      # typed text: the question comes
 wait_for 10 dialog_open || fail "no close question"
-keys n            # No: the only document is cleared
+answer_no_to_saving   # No: the only document is cleared
 wait_output 10 "" probe editor-text || fail "the document was not cleared"
 [ "$(probe documents)" = "Untitled1" ] || fail "documents after the clear: $(probe documents)"
 

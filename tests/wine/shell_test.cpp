@@ -904,9 +904,12 @@ TEST(Resources, MenuItemsAndAccelerators) {
         {0, IDM_FILE_SAVE, "&Save\tCtrl+S"}, {0, IDM_FILE_SAVEAS, "Save &As\tCtrl+Alt+S"},
         {0, IDM_ENCODING_ANSI, "&ANSI"}, {0, IDM_ENCODING_UTF8, "UTF-&8"}, {0, IDM_ENCODING_UTF8BOM, "UTF-8 &BOM"},
         {0, IDM_ENCODING_UTF16LEBOM, "UTF-16 &LE BOM"},
-        {0, IDM_FILE_EXIT, "&Exit (Close All)\tAlt+F4"}, {1, IDM_EDIT_CUT, "Cu&t\tCtrl+X"},
+        {0, IDM_FILE_EXIT, "&Exit (Close All)\tAlt+F4"}, {1, IDM_EDIT_UNDO, "&Undo\tCtrl+Z"},
+        {1, IDM_EDIT_REDO, "Re&do\tCtrl+Y"}, {1, IDM_EDIT_CUT, "Cu&t\tCtrl+X"},
         {1, IDM_EDIT_COPY, "&Copy\tCtrl+C"}, {1, IDM_EDIT_PASTE, "&Paste\tCtrl+V"},
+        {1, IDM_EDIT_SELECTALL, "Select A&ll\tCtrl+A"},
         {1, IDM_EDIT_FIND, "&Find or Replace\tCtrl+F"}, {1, IDM_EDIT_FINDNEXT, "Find &Next\tF3"},
+        {1, IDM_EDIT_GOTO, "&Go To Line...\tCtrl+G"},
         {1, IDM_EDIT_REFRESHSECTIONS, "&Refresh Sections\tCtrl+R"}, {1, IDM_EDIT_NEXTPANE, "Next Pan&e\tF6"},
         {1, IDM_EDIT_PREVIOUSPANE, "Pre&vious Pane\tShift+F6"}, {2, IDM_TOOLS_EXPLOREFILE, "Explore &File path"},
         {2, IDM_TOOLS_EXPLOREAPP, "Explore &App path"}, {3, IDM_HELP_ABOUT, "&About"},
@@ -946,16 +949,17 @@ TEST(Resources, MenuItemsAndAccelerators) {
 
     HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ACCEL));
     ACCEL entries[16];
-    ASSERT_EQ(CopyAcceleratorTableA(table, entries, 16), 9);
+    ASSERT_EQ(CopyAcceleratorTableA(table, entries, 16), 10);
     const ACCEL want[] = {
         {FVIRTKEY | FCONTROL | FNOINVERT, 'O', IDM_FILE_OPEN}, {FVIRTKEY | FCONTROL | FNOINVERT, 'F', IDM_EDIT_FIND},
         {FVIRTKEY | FNOINVERT, VK_F3, IDM_EDIT_FINDNEXT}, {FVIRTKEY | FCONTROL | FNOINVERT, 'S', IDM_FILE_SAVE},
         {FVIRTKEY | FCONTROL | FNOINVERT, 'N', IDM_FILE_NEW},
         {FVIRTKEY | FCONTROL | FALT | FNOINVERT, 'S', IDM_FILE_SAVEAS},
         {FVIRTKEY | FCONTROL | FNOINVERT, 'R', IDM_EDIT_REFRESHSECTIONS},
+        {FVIRTKEY | FCONTROL | FNOINVERT, 'G', IDM_EDIT_GOTO},
         {FVIRTKEY | FNOINVERT, VK_F6, IDM_EDIT_NEXTPANE}, {FVIRTKEY | FSHIFT | FNOINVERT, VK_F6, IDM_EDIT_PREVIOUSPANE},
     };
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(entries[i].fVirt & ~0x80, want[i].fVirt);
         EXPECT_EQ(entries[i].key, want[i].key);
