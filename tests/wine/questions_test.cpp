@@ -91,6 +91,26 @@ protected:
         vptest::FrameTest::TearDown();
     }
     std::string Console(HWND document) { return vptest::ConsoleText(document); }
+    // A document with text typed into it, whose file another program then rewrote.
+    HWND OpenTypedAndChangedElsewhere(const std::string& path) {
+        WriteFileBytes(path, "[one]\r\n");
+        HWND doc = Open(path);
+        Append(doc, "typed");
+        WriteFileBytes(path, "[theirs]\r\n");
+        return doc;
+    }
+};
+
+// A CBT hook of a test's own for the length of a step.
+class ScopedHook {
+public:
+    explicit ScopedHook(HOOKPROC proc) : hook_(SetWindowsHookExA(WH_CBT, proc, nullptr, GetCurrentThreadId())) {}
+    ~ScopedHook() { UnhookWindowsHookEx(hook_); }
+    ScopedHook(const ScopedHook&) = delete;
+    ScopedHook& operator=(const ScopedHook&) = delete;
+
+private:
+    HHOOK hook_;
 };
 
 // Every question that can throw text away: its discarding answer is neither
@@ -256,14 +276,13 @@ TEST_F(Questions, AChangeThatCannotBeReadNowIsLookedAtLater) {
 }
 
 // A long work whose progress bar cannot be made gives the status line back.
-HHOOK g_veto = nullptr;
 LRESULT CALLBACK VetoProgressBars(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND) {
         char cls[64] = {};
         GetClassNameA(reinterpret_cast<HWND>(wParam), cls, sizeof cls);
         if (lstrcmpiA(cls, PROGRESS_CLASSA) == 0) return 1;
     }
-    return CallNextHookEx(g_veto, code, wParam, lParam);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 TEST_F(Questions, LongWorkWithoutItsBarLeavesNothingHeld) {
@@ -271,9 +290,11 @@ TEST_F(Questions, LongWorkWithoutItsBarLeavesNothingHeld) {
     const std::string path = folder.File("long.ini");
     WriteFileBytes(path, "[long]\r\n");
     vp::g_progressDelayMs = 0;
-    g_veto = SetWindowsHookExA(WH_CBT, VetoProgressBars, nullptr, GetCurrentThreadId());
-    HWND doc = Open(path);
-    UnhookWindowsHookEx(g_veto);
+    HWND doc = nullptr;
+    {
+        ScopedHook veto(VetoProgressBars);
+        doc = Open(path);
+    }
     EXPECT_FALSE(vp::g_statusLineHold);
     SendMessageA(Editor(doc), SCI_GOTOPOS, 3, 0);
     Pump();
@@ -299,23 +320,20 @@ TEST_F(Questions, ReloadingADocumentBehindKeepsTheFocusInFront) {
 
 // No question about another program's change opens over another question:
 // the activation that comes while a close question is up is looked at after it.
-HHOOK g_activateWhileAsking = nullptr;
 LRESULT CALLBACK ActivateWhileAsking(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) PostMessageA(vp::g_hwndFrame, vp::kLookAtFilesMessage, 1, 0);
-    return CallNextHookEx(g_activateWhileAsking, code, wParam, lParam);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 TEST_F(Questions, NoQuestionOpensOverAnother) {
     TempFolder folder;
     const std::string path = folder.File("one.ini");
-    WriteFileBytes(path, "[one]\r\n");
-    HWND doc = Open(path);
-    Append(doc, "typed");
-    WriteFileBytes(path, "[theirs]\r\n");
+    HWND doc = OpenTypedAndChangedElsewhere(path);
     answers_.answers = {IDCANCEL, IDNO};
-    g_activateWhileAsking = SetWindowsHookExA(WH_CBT, ActivateWhileAsking, nullptr, GetCurrentThreadId());
-    SendMessageA(doc, WM_CLOSE, 0, 0);
-    UnhookWindowsHookEx(g_activateWhileAsking);
+    {
+        ScopedHook activations(ActivateWhileAsking);
+        SendMessageA(doc, WM_CLOSE, 0, 0);
+    }
     // Only the close question was up during the close; the reload question comes after it.
     ASSERT_EQ(answers_.texts.size(), 1u);
     EXPECT_EQ(answers_.texts[0], "Do you want to save \r\n" + path);
@@ -327,23 +345,21 @@ TEST_F(Questions, NoQuestionOpensOverAnother) {
 
 // The save names the document after the path it wrote, whatever rewrote the
 // file name buffer while its questions were up.
-HHOOK g_rewriteName = nullptr;
 LRESULT CALLBACK RewriteFileNameBuffer(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) vp::g_fileName = "C:\\elsewhere\\dropped.ini";
-    return CallNextHookEx(g_rewriteName, code, wParam, lParam);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 TEST_F(Questions, ASaveBindsThePathItWrote) {
     TempFolder folder;
     const std::string path = folder.File("bound.ini");
-    WriteFileBytes(path, "[one]\r\n");
-    HWND doc = Open(path);
-    Append(doc, "typed");
-    WriteFileBytes(path, "[theirs]\r\n");
+    HWND doc = OpenTypedAndChangedElsewhere(path);
     answers_.answers = {IDYES};
-    g_rewriteName = SetWindowsHookExA(WH_CBT, RewriteFileNameBuffer, nullptr, GetCurrentThreadId());
-    const bool saved = vp::SaveDocument(doc);
-    UnhookWindowsHookEx(g_rewriteName);
+    bool saved = false;
+    {
+        ScopedHook rewrites(RewriteFileNameBuffer);
+        saved = vp::SaveDocument(doc);
+    }
     ASSERT_TRUE(saved);
     EXPECT_EQ(std::string(vp::DocumentFile(doc)), path);
     EXPECT_EQ(ReadFileBytes(path), "[one]\r\ntyped");
