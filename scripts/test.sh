@@ -25,7 +25,9 @@ cmake --preset native-asan >/dev/null
 cmake --preset windows -DVP_WINE_TESTS=$wine32_tests >/dev/null
 cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests >/dev/null
 stage_done configure
-for preset in native native-asan windows windows-x64; do
+# The Windows build whose tests run here is built whole; the other one only as
+# far as its package needs (its programs: scripts/package.sh builds them).
+for preset in native native-asan "$VP_WIN_PRESET"; do
   cmake --build --preset "$preset"
 done
 stage_done builds
@@ -37,9 +39,9 @@ stage_done packages
 
 bash scripts/wine-prefix.sh
 source scripts/display.sh
-source scripts/wine-session.sh
-trap 'vp_stop_wine; vp_stop_display; say_times' EXIT
-stage_done "Wine prefix"
+trap 'vp_stop_lanes; vp_stop_display; say_times' EXIT
+source scripts/wine-lanes.sh
+stage_done "Wine prefix and lanes"
 
 # One ctest over the three test trees, so the closing summary counts them all.
 cat > build/CTestTestfile.cmake <<CTEST
@@ -53,6 +55,9 @@ if ! grep -q ' wine\.' <<<"$listed"; then
   exit 1
 fi
 status=0
-ctest --test-dir build --output-on-failure --timeout 180 || status=$?
+# Two at a time: a Windows test takes a lane (cmake/WineLanes.cmake gives every
+# wine. and e2e. test one), the native ones take none.
+ctest --test-dir build --output-on-failure --timeout 180 -j "$vp_lane_count" \
+  --resource-spec-file "$vp_lane_spec" || status=$?
 stage_done ctest
 exit $status
