@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 target=${1:?usage: fuzz.sh evaluate|format|convert|sections|theme|encoding|infcheck [seconds]}
 seconds=${2:-60}
 case $target in evaluate|format|convert|sections|theme|encoding|infcheck) ;; *) echo "unknown target: $target" >&2; exit 2;; esac
-bash scripts/setup.sh
+bash scripts/setup.sh fuzz
 root=$PWD
 out=build/fuzz
 kept=tests/fuzz/corpus/$target

@@ -2,6 +2,8 @@
 # Brings a bare Debian 12 machine to the point where both presets build and the
 # Windows tests run under Wine. Every step is skipped when its result is present,
 # so a warm run costs a few dpkg queries.
+#   bash scripts/setup.sh [fuzz]
+# "fuzz" adds clang and its libFuzzer runtime, which only scripts/fuzz.sh uses.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cache=${VP_CACHE:-$here/build/cache}
@@ -12,7 +14,8 @@ need_root() { if [ "$(id -u)" != 0 ]; then echo "setup: run as root (apt-get is 
 source "$here/scripts/host.sh"
 packages=(cmake ninja-build g++ dpkg-dev libgtest-dev googletest libbenchmark-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64
-          xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev zip unzip)
+          xvfb xauth xdotool x11-utils imagemagick zip unzip)
+if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 
 # 32-bit Wine runs the product itself, where the kernel runs 32-bit code.
 if [ "$VP_WIN_BUILD" = win32 ]; then

@@ -5,7 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
+# How long each stage took, said at the end whether the run passed or failed.
+stage_times=() stage_start=$SECONDS
+stage_done() { stage_times+=("$1 $((SECONDS - stage_start)) s"); stage_start=$SECONDS; }
+say_times() { local IFS=,; local list="${stage_times[*]}"; echo "test: ${list//,/, } (total $SECONDS s)"; }
+trap say_times EXIT
+
 bash scripts/setup.sh
+stage_done setup
 source scripts/host.sh
 vp_say_build test
 # The build whose Windows tests run is the one this host can run: the 32-bit
@@ -17,18 +24,24 @@ cmake --preset native >/dev/null
 cmake --preset native-asan >/dev/null
 cmake --preset windows -DVP_WINE_TESTS=$wine32_tests >/dev/null
 cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests >/dev/null
-for preset in native native-asan windows windows-x64; do
+stage_done configure
+# The Windows build whose tests run here is built whole; the other one only as
+# far as its package needs (its programs: scripts/package.sh builds them).
+for preset in native native-asan "$VP_WIN_PRESET"; do
   cmake --build --preset "$preset"
 done
+stage_done builds
 
 # The portable package, and one of the same layout from the 64-bit build for its test.
 bash scripts/package.sh windows build/VostraPellam-0.4-win32.zip
 bash scripts/package.sh windows-x64 build/windows-x64/VostraPellam-0.4-win64.zip
+stage_done packages
 
 bash scripts/wine-prefix.sh
 source scripts/display.sh
-source scripts/wine-session.sh
-trap 'vp_stop_wine; vp_stop_display' EXIT
+trap 'vp_stop_lanes; vp_stop_display; say_times' EXIT
+source scripts/wine-lanes.sh
+stage_done "Wine prefix and lanes"
 
 # One ctest over the three test trees, so the closing summary counts them all.
 cat > build/CTestTestfile.cmake <<CTEST
@@ -41,4 +54,10 @@ if ! grep -q ' wine\.' <<<"$listed"; then
   echo "test: build/$VP_WIN_PRESET registers no Windows tests" >&2
   exit 1
 fi
-ctest --test-dir build --output-on-failure --timeout 180
+status=0
+# Two at a time: a Windows test takes a lane (cmake/WineLanes.cmake gives every
+# wine. and e2e. test one), the native ones take none.
+ctest --test-dir build --output-on-failure --timeout 180 -j "$vp_lane_count" \
+  --resource-spec-file "$vp_lane_spec" || status=$?
+stage_done ctest
+exit $status

@@ -1,0 +1,39 @@
+# The test command runs Windows tests two at a time, each in a lane of its own
+# (scripts/wine-lanes.sh: a display, a copy of the Wine prefix and a wineserver),
+# which ctest hands out as the resource "wine". Included by a folder that adds
+# Windows tests: at the end of that folder, every wine. and e2e. test there that
+# names no lane of its own takes one, so a test added later cannot run outside
+# a lane.
+#
+# A test that must not run beside some other one says so where it is added:
+# RESOURCE_GROUPS "2,wine:1" holds both lanes, RESOURCE_LOCK guards something
+# the lanes share.
+
+# Rough seconds on a 2-core machine, so that a first run (on a fresh CI machine)
+# starts the long tests first; ctest's own measurements replace them afterwards.
+set(VP_WINE_TEST_COSTS
+  wine.stability=90 wine.walk_tests=40 e2e.safety=30 wine.shell_tests=24 e2e.dpi_192=22
+  wine.longwork_tests=20 wine.unicode_tests=20 e2e.package=19 e2e.paint=17 e2e.console_sections=14)
+
+function(vp_wine_lanes)
+  get_property(names DIRECTORY PROPERTY TESTS)
+  foreach(name IN LISTS names)
+    if(NOT name MATCHES "^(wine|e2e)\\.")
+      continue()
+    endif()
+    get_test_property(${name} RESOURCE_GROUPS groups)
+    if(NOT groups)
+      set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "wine:1")
+    endif()
+    foreach(entry IN LISTS VP_WINE_TEST_COSTS)
+      if(entry MATCHES "^${name}=(.*)$")
+        get_test_property(${name} COST cost)
+        if(NOT cost)
+          set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+cmake_language(DEFER CALL vp_wine_lanes)
