@@ -28,7 +28,12 @@ showing_progress() { [ "$(probe progress)" != none ]; }
 start_program
 open_big
 wait_for 30 showing_progress || fail "no progress while opening: status [$(probe status 0)]"
-[ "$(probe status 0)" = "Opening big.inf…" ] || fail "the status text during the open: [$(probe status 0)]"
+# Read first, then asked whether the progress still shows: an open that ends
+# between the two looks says nothing about the text it showed.
+during=$(probe status 0)
+if showing_progress; then
+  [ "$during" = "Opening big.inf…" ] || fail "the status text during the open: [$during]"
+fi
 import -window root "$shots/progress.png" 2>/dev/null || true
 wait_for 120 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^big.inf'" || fail "the open did not finish: $(probe documents)"
 wait_output 30 none probe progress || fail "the progress stayed after the open"
