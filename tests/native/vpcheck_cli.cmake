@@ -1,13 +1,7 @@
 # vpcheck on the command line: the exit codes, a problem line, a UTF-16 file,
 # and the options. Each row: wanted exit code, standard output and standard
 # error (both as anchored regular expressions), then the command.
-function(expect rc_want out_want err_want)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL rc_want OR NOT out MATCHES "^${out_want}$" OR NOT err MATCHES "^${err_want}$")
-    message(SEND_ERROR "`${ARGN}` gave rc=${rc} output [${out}] errors [${err}], "
-                       "wanted rc=${rc_want} output [${out_want}] errors [${err_want}]")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/cli_expect.cmake)
 
 set(head "[Version]\r\nSignature=\"$Windows NT$\"\r\n")
 file(WRITE ${WORK}/clean.inf "${head}[DefaultInstall]\r\nCopyFiles=@drv.sys\r\n")
