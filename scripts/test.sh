@@ -58,6 +58,6 @@ status=0
 # Two at a time: a Windows test takes a lane (cmake/WineLanes.cmake gives every
 # wine. and e2e. test one), the native ones take none.
 ctest --test-dir build --output-on-failure --timeout 180 -j "$vp_lane_count" \
-  --resource-spec-file "$vp_lane_spec" || status=$?
+  --resource-spec-file "$vp_lane_file" || status=$?
 stage_done ctest
 exit $status

@@ -3,7 +3,7 @@
 # set; at least 2). Each lane has a private virtual display, a fresh copy of the
 # project's prefix (copying is much faster than wineboot) and a wineserver of its
 # own, so a test in a lane sees one Wine desktop and gets every key stroke, as
-# when the tests ran one at a time. Writes the resource spec vp_lane_spec for
+# when the tests ran one at a time. Writes the lanes file vp_lane_file (ctest's resource file) for
 # ctest, which tells each test its lane (CTEST_RESOURCE_GROUP_0_WINE); the lane's
 # prefix and display reach scripts/wine-env.sh as VP_LANE<n>_PREFIX and
 # VP_LANE<n>_DISPLAY.
@@ -16,7 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 vp_lane_count=${VP_WINE_LANES:-2}
 [ "$vp_lane_count" -ge 2 ] 2>/dev/null || vp_lane_count=2
 vp_lane_model=$WINEPREFIX
-vp_lane_spec=$vp_root/build/wine-lanes.json
+vp_lane_file=$vp_root/build/wine-lanes.json
 # The registry reaches the disk only when the model's server ends.
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w >/dev/null 2>&1 || true
@@ -44,6 +44,6 @@ done
 for vp_lane_job in "${vp_lane_jobs[@]}"; do
   wait "$vp_lane_job" || { echo "test: a Wine lane could not be made" >&2; exit 1; }
 done
-cat > "$vp_lane_spec" <<SPEC
+cat > "$vp_lane_file" <<LANES
 {"version": {"major": 1, "minor": 0}, "local": [{"wine": [$vp_lane_groups]}]}
-SPEC
+LANES
