@@ -24,14 +24,6 @@ std::string AsciiLower(std::string s) {
 
 bool SamePath(const std::string& a, const std::string& b) { return AsciiLower(a) == AsciiLower(b); }
 
-// A full path: a drive and its root, or a network share.
-bool IsFullPath(const std::u16string& p) {
-    if (p.size() >= 3 && p[1] == u':' && (p[2] == u'\\' || p[2] == u'/') &&
-        ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z')))
-        return true;
-    return p.size() >= 3 && p[0] == u'\\' && p[1] == u'\\' && p[2] != u'\\';
-}
-
 bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Whether the bytes are well-formed UTF-8 with no control characters.
@@ -51,6 +43,13 @@ bool IsCleanUtf8(const std::string& s) {
 constexpr char kSection[] = "[Recent Files]";
 
 }  // namespace
+
+bool IsFullPath(const std::u16string& p) {
+    if (p.size() >= 3 && p[1] == u':' && (p[2] == u'\\' || p[2] == u'/') &&
+        ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z')))
+        return true;
+    return p.size() >= 3 && p[0] == u'\\' && p[1] == u'\\' && p[2] != u'\\';
+}
 
 StartRequest ReadStartArguments(const std::vector<std::string>& words) {
     StartRequest request;

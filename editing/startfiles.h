@@ -31,6 +31,8 @@ constexpr uintptr_t kHandOverKind = 0x56504631;  // "VPF1"
 constexpr size_t kHandOverMostBytes = 1 << 20;
 constexpr size_t kHandOverMostPaths = 256;
 std::u16string MakeHandOver(const std::vector<std::u16string>& paths);
+// A full path: a drive and its root, or a network share.
+bool IsFullPath(const std::u16string& path);
 // False for anything but such a block: the wrong size, no final zeros, an
 // empty, relative or overlong path, too many paths. Any program may send the
 // frame a block: only a whole, well-formed one opens anything.

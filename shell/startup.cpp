@@ -30,10 +30,6 @@ constexpr int kRecentMenuFirst = IDM_FILE_RECENT_FIRST;
 std::wstring WideFrom16(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 std::u16string U16From(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
-bool IsFullWidePath(const std::wstring& p) {
-    return (p.size() >= 3 && p[1] == L':' && (p[2] == L'\\' || p[2] == L'/')) || (p.size() >= 2 && p[0] == L'\\' && p[1] == L'\\');
-}
-
 // A document that holds nothing and never did: the first, empty "Untitled1".
 bool IsUntouched(HWND document) {
     HWND editor = GetDlgItem(document, IDC_EDITOR);
@@ -136,7 +132,7 @@ std::vector<std::string> CommandLineWordsOf(const wchar_t* commandLine) {
 
 std::string FullPathFrom(const std::string& folder, const std::string& name) {
     std::wstring wide = WideFromUtf8(name);
-    if (!IsFullWidePath(wide)) {
+    if (!IsFullPath(U16From(wide))) {
         const std::wstring base = WideFromUtf8(folder);
         if (!wide.empty() && (wide[0] == L'\\' || wide[0] == L'/'))
             wide = base.substr(0, 2) + wide;  // from the root of the start folder's drive
@@ -233,6 +229,7 @@ void LoadRecentFiles() {
 }
 
 void NoteRecentFile(const std::string& path) {
+    if (!g_recent.Paths().empty() && g_recent.Paths().front() == path) return;
     g_recent.Add(path);
     WriteRecentFiles();
 }

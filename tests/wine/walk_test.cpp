@@ -572,19 +572,19 @@ void Walker::Check(const std::map<HWND, Doc>& before,
     }
 
     // The documents: text goes only with an answer that said it would.
+    const auto savedSomewhere = [&](const std::string& text) {
+        for (const auto& [path, bytes] : w.disk)
+            if (bytes == text) return true;
+        return false;
+    };
     vp::ListDocuments();
     const std::set<HWND> live(vp::g_documents.begin(), vp::g_documents.end());
     for (auto it = w.docs.begin(); it != w.docs.end();) {
         const HWND hwnd = it->first;
         Doc& doc = it->second;
         if (live.count(hwnd) == 0) {
-            const bool saved = [&] {
-                for (const auto& [path, bytes] : w.disk)
-                    if (bytes == doc.text) return true;
-                return false;
-            }();
             EXPECT_TRUE(closing_) << "a document went by itself";
-            EXPECT_TRUE(!doc.edited || saved || Answered(Question::kSaveChanges, doc.file, IDNO, true))
+            EXPECT_TRUE(!doc.edited || savedSomewhere(doc.text) || Answered(Question::kSaveChanges, doc.file, IDNO, true))
                 << "a document with changes closed without its text saved or a No";
             it = w.docs.erase(it);
             continue;
@@ -600,9 +600,7 @@ void Walker::Check(const std::map<HWND, Doc>& before,
             doc.text = text;
         } else if (text != doc.text) {
             if (hwnd == clearing_ && text.empty()) {
-                bool saved = false;
-                for (const auto& [path, bytes] : w.disk) saved = saved || bytes == doc.text;
-                EXPECT_TRUE(!doc.edited || saved || Answered(Question::kSaveChanges, doc.file, IDNO, true) ||
+                EXPECT_TRUE(!doc.edited || savedSomewhere(doc.text) || Answered(Question::kSaveChanges, doc.file, IDNO, true) ||
                             Answered(Question::kSaveChanges, "", IDNO, true))
                     << "a document with changes was cleared without its text saved or a No";
                 doc.savePoint.clear();
