@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Scintilla.h"
+#include "checks.h"
 #include "files.h"
 
 namespace vp {
@@ -81,6 +82,8 @@ void ForgetDocumentFormat(HWND document) {
 }
 
 void SetDocumentEncoding(HWND document, TextEncoding encoding) {
+    // Whether the file is UTF-16 on disk decides what an INF may hold.
+    if (FormatOf(document).encoding != encoding) NoteCheckedChange(document);
     FormatOf(document).encoding = encoding;
     const WPARAM codePage = IsUnicode(encoding) ? SC_CP_UTF8 : 0;
     HWND editor = GetDlgItem(document, IDC_EDITOR);

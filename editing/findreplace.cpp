@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Scintilla.h"
+#include "checks.h"
 #include "doccontrols.h"
 #include "sections.h"
 #include "status.h"
@@ -148,6 +149,7 @@ void ReplaceAll() {
         const LRESULT mask = Sci(SCI_GETMODEVENTMASK);
         Sci(SCI_SETMODEVENTMASK, kNoModificationEvents);
         NoteUntrackedChanges(g_hwndEditor);
+        NoteCheckedChange(g_hwndCurrentDocument);
         FormatOf(g_hwndCurrentDocument).lineEndsStale = true;
         // A replacement that adds or removes a line end makes the editor reset its
         // scroll bars, which redraws them each time: milliseconds per match.

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "Scintilla.h"
+#include "checks.h"
 #include "doccontrols.h"
 #include "dpi.h"
 #include "files.h"
@@ -116,6 +117,7 @@ void StylePanes(HWND document) {
         StyleEditor(editor);
         StyleConsole(console);
     }
+    StyleProblemMarks(editor, g_styledForHighContrast);
 }
 
 const ThemeRecord& CurrentTheme() { return g_theme; }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Scintilla.h"
+#include "checks.h"
 #include "console.h"
 #include "doccontrols.h"
 #include "dpi.h"
@@ -32,6 +33,8 @@ void SetDocumentFile(HWND document, const char* name) {
         std::strcpy(copy, name);
     }
     SetPropA(document, kFileProp, copy);
+    // Its name decides whether the INF rules apply.
+    NoteCheckedChange(document);
 }
 
 namespace {
@@ -81,9 +84,15 @@ void DocOnNotify(HWND hwnd, const NMHDR* header) {
         const auto* n = reinterpret_cast<const SCNotification*>(header);
         if ((n->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0)
             NoteTextChange(header->hwndFrom, n->position, n->length, (n->modificationType & SC_MOD_INSERTTEXT) != 0);
-        if (header->hwndFrom == GetDlgItem(hwnd, IDC_EDITOR))
+        if (header->hwndFrom == GetDlgItem(hwnd, IDC_EDITOR)) {
             TrackLineEnds(hwnd, header->hwndFrom, n->modificationType, n->position, n->length, n->text);
+            if ((n->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) NoteCheckedChange(hwnd);
+        }
     }
+    if (header->code == SCN_DWELLSTART && header->hwndFrom == GetDlgItem(hwnd, IDC_EDITOR))
+        ShowProblemTip(hwnd, header->hwndFrom, reinterpret_cast<const SCNotification*>(header)->position);
+    else if (header->code == SCN_DWELLEND && header->hwndFrom == GetDlgItem(hwnd, IDC_EDITOR))
+        HideProblemTip(header->hwndFrom);
     // Replace All makes the editor notify several times per match: nothing to do then.
     if (g_statusLineHold) return;
     LookUpCurrentControls();
@@ -150,6 +159,7 @@ void DocOnDestroy(HWND hwnd) {
     ForgetDocumentFormat(hwnd);
     RemovePropA(hwnd, kSavedProp);
     RemovePropA(hwnd, kFileProp);
+    ForgetDocumentChecks(hwnd);  // last: letting go of the file counts as a change
     --g_documentCount;
     if (g_hwndCurrentDocument == hwnd) g_hwndCurrentDocument = nullptr;
 }
@@ -198,6 +208,13 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY:
         RunGuarded([&] { DocOnNotify(hwnd, reinterpret_cast<const NMHDR*>(lParam)); });
         break;
+    case WM_TIMER:
+        if (wParam != kCheckTimer) break;
+        RunGuarded([&] { OnCheckTimer(hwnd); });
+        return 0;
+    case kCheckEndedMessage:
+        RunGuarded([&] { TakeCheckResult(hwnd); });
+        return 0;
     case WM_CLOSE:
         if (LongWork::Running()) return 0;
         // Out of memory while asking: the document stays, with its text.

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "Scintilla.h"
+#include "checks.h"
 #include "console.h"
 #include "doccontrols.h"
 #include "dpi.h"
@@ -133,6 +134,10 @@ void EnableEditCommands(HMENU menu) {
     enable(IDM_EDIT_UNDO, editor != nullptr && SendMessageA(editor, SCI_CANUNDO, 0, 0) != 0);
     enable(IDM_EDIT_REDO, editor != nullptr && SendMessageA(editor, SCI_CANREDO, 0, 0) != 0);
     enable(IDM_EDIT_SELECTALL, editor != nullptr && SendMessageA(editor, SCI_GETLENGTH, 0, 0) > 0);
+}
+
+void CheckChecksChoice(HMENU menu) {
+    CheckMenuItem(menu, IDM_TOOLS_CHECKASYOUTYPE, MF_BYCOMMAND | (ChecksOn() ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void CheckCurrentEncoding(HMENU menu) {
@@ -289,6 +294,14 @@ void Explore(const std::string& folder) {
     ShellExecuteW(g_hwndFrame, L"Explore", WideFromUtf8(folder).c_str(), L"", L"", SW_SHOWNORMAL);
 }
 
+// Every document follows the choice at once, and the choice is kept for the next start.
+void ToggleChecks() {
+    SetChecksOn(!ChecksOn());
+    KeepSettings();
+    ListDocuments();
+    for (HWND document : g_documents) ApplyChecksChoice(document);
+}
+
 void OpenHomePage() { ShellExecuteA(g_hwndFrame, "Open", VP_HOME_PAGE, "", "", SW_SHOWNORMAL); }
 
 void FrameOnCommand(int id) {
@@ -311,8 +324,12 @@ void FrameOnCommand(int id) {
     case IDM_EDIT_REFRESHSECTIONS: RefreshSectionIndex(); break;
     case IDM_EDIT_NEXTPANE: MoveToPane(1); break;
     case IDM_EDIT_PREVIOUSPANE: MoveToPane(-1); break;
+    case IDM_EDIT_NEXTPROBLEM: GoToProblem(g_hwndCurrentDocument, true); break;
+    case IDM_EDIT_PREVIOUSPROBLEM: GoToProblem(g_hwndCurrentDocument, false); break;
     case IDM_TOOLS_EXPLOREFILE: Explore(FolderOfPath(g_fileName)); break;
     case IDM_TOOLS_EXPLOREAPP: Explore(ProgramFolder()); break;
+    case IDM_TOOLS_CHECKFILE: WriteProblemsToConsole(g_hwndCurrentDocument); break;
+    case IDM_TOOLS_CHECKASYOUTYPE: ToggleChecks(); break;
     case IDM_HELP_ABOUT: OpenHomePage(); break;
     default:
         if (OpenRecentFile(id)) break;
@@ -410,6 +427,7 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_INITMENUPOPUP:
         CheckCurrentEncoding(reinterpret_cast<HMENU>(wParam));
+        CheckChecksChoice(reinterpret_cast<HMENU>(wParam));
         RunGuarded([&] { ShowRecentFiles(reinterpret_cast<HMENU>(wParam)); });
         EnableEditCommands(reinterpret_cast<HMENU>(wParam));
         break;

@@ -7,9 +7,11 @@
 
 #include "Scintilla.h"
 #include "app.h"
+#include "checks.h"
 #include "doccontrols.h"
 #include "longwork.h"
 #include "paths.h"
+#include "problemtext.h"
 #include "resource.h"
 #include "startfiles.h"
 #include "status.h"
@@ -60,7 +62,7 @@ void WriteRecentFiles() {
     const size_t slash = place.find_last_of(L'\\');
     if (slash != std::wstring::npos) CreateDirectoryW(place.substr(0, slash).c_str(), nullptr);
     const std::wstring temp = place + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    const std::string text = g_recent.Text();
+    const std::string text = g_recent.Text() + ChecksSettingText(ChecksOn());
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return;
     DWORD put = 0;
@@ -226,7 +228,10 @@ void LoadRecentFiles() {
         CloseHandle(h);
     }
     g_recent = RecentFiles::FromText(text);
+    SetChecksOn(ChecksSettingFrom(text));
 }
+
+void KeepSettings() { WriteRecentFiles(); }
 
 void NoteRecentFile(const std::string& path) {
     if (!g_recent.Paths().empty() && g_recent.Paths().front() == path) return;

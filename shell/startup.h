@@ -37,8 +37,10 @@ constexpr char kRecentFilesName[] = "VostraPellam.ini";
 // Where the recent files are kept: beside the program where it may write,
 // else in the user's application data.
 std::string RecentFilesPlace(const std::string& programFolder, const std::string& appData);
-// Reads the list and shows it in the File menu.
+// Reads the list and shows it in the File menu, and whether the checks run as you type.
 void LoadRecentFiles();
+// Writes the settings file anew: the recent files and the checks' choice.
+void KeepSettings();
 // A file just opened or saved goes to the top of the list, which is written.
 void NoteRecentFile(const std::string& path);
 // The recent file of a menu command; false when the command is none.

@@ -911,8 +911,10 @@ TEST(Resources, MenuItemsAndAccelerators) {
         {1, IDM_EDIT_FIND, "&Find or Replace\tCtrl+F"}, {1, IDM_EDIT_FINDNEXT, "Find &Next\tF3"},
         {1, IDM_EDIT_GOTO, "&Go To Line...\tCtrl+G"},
         {1, IDM_EDIT_REFRESHSECTIONS, "&Refresh Sections\tCtrl+R"}, {1, IDM_EDIT_NEXTPANE, "Next Pan&e\tF6"},
-        {1, IDM_EDIT_PREVIOUSPANE, "Pre&vious Pane\tShift+F6"}, {2, IDM_TOOLS_EXPLOREFILE, "Explore &File path"},
-        {2, IDM_TOOLS_EXPLOREAPP, "Explore &App path"}, {3, IDM_HELP_ABOUT, "&About"},
+        {1, IDM_EDIT_PREVIOUSPANE, "Pre&vious Pane\tShift+F6"}, {1, IDM_EDIT_NEXTPROBLEM, "Ne&xt Problem\tF8"},
+        {1, IDM_EDIT_PREVIOUSPROBLEM, "Previous Pro&blem\tShift+F8"}, {2, IDM_TOOLS_EXPLOREFILE, "Explore &File path"},
+        {2, IDM_TOOLS_EXPLOREAPP, "Explore &App path"}, {2, IDM_TOOLS_CHECKFILE, "&Check File"},
+        {2, IDM_TOOLS_CHECKASYOUTYPE, "Check as You &Type"}, {3, IDM_HELP_ABOUT, "&About"},
     };
     const char* popups[] = {"&File", "&Edit", "&Tools", "&Help"};
     ASSERT_EQ(GetMenuItemCount(menu), 4);
@@ -949,7 +951,7 @@ TEST(Resources, MenuItemsAndAccelerators) {
 
     HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ACCEL));
     ACCEL entries[16];
-    ASSERT_EQ(CopyAcceleratorTableA(table, entries, 16), 10);
+    ASSERT_EQ(CopyAcceleratorTableA(table, entries, 16), 12);
     const ACCEL want[] = {
         {FVIRTKEY | FCONTROL | FNOINVERT, 'O', IDM_FILE_OPEN}, {FVIRTKEY | FCONTROL | FNOINVERT, 'F', IDM_EDIT_FIND},
         {FVIRTKEY | FNOINVERT, VK_F3, IDM_EDIT_FINDNEXT}, {FVIRTKEY | FCONTROL | FNOINVERT, 'S', IDM_FILE_SAVE},
@@ -958,8 +960,10 @@ TEST(Resources, MenuItemsAndAccelerators) {
         {FVIRTKEY | FCONTROL | FNOINVERT, 'R', IDM_EDIT_REFRESHSECTIONS},
         {FVIRTKEY | FCONTROL | FNOINVERT, 'G', IDM_EDIT_GOTO},
         {FVIRTKEY | FNOINVERT, VK_F6, IDM_EDIT_NEXTPANE}, {FVIRTKEY | FSHIFT | FNOINVERT, VK_F6, IDM_EDIT_PREVIOUSPANE},
+        {FVIRTKEY | FNOINVERT, VK_F8, IDM_EDIT_NEXTPROBLEM},
+        {FVIRTKEY | FSHIFT | FNOINVERT, VK_F8, IDM_EDIT_PREVIOUSPROBLEM},
     };
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(entries[i].fVirt & ~0x80, want[i].fVirt);
         EXPECT_EQ(entries[i].key, want[i].key);

@@ -1,0 +1,326 @@
+// Checks as you type. A check of 50 MB takes about a second, far too long for
+// the window's one thread between two key strokes: it runs on a thread of its
+// own over a copy of the text, taken once the changes pause. Its answer is
+// taken only if the text is still the one it checked; marks, counts and tips
+// all come from that one answer.
+#include "checks.h"
+
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+
+#include "Scintilla.h"
+#include "doccontrols.h"
+#include "infcheck.h"
+#include "problemtext.h"
+#include "status.h"
+#include "widetext.h"
+
+namespace vp {
+
+namespace {
+
+struct CheckJob {
+    HWND document = nullptr;
+    uint64_t change = 0;  // the document's change count when the text was copied
+    std::string text;
+    std::string fileName;
+    bool utf16 = false;
+    InfReport report;
+    bool failed = false;
+    std::atomic<bool> ended{false};
+};
+
+struct DocumentChecks {
+    uint64_t change = 0;  // counts every change of the text, the name or the encoding
+    DWORD lastChange = 0;
+    bool timerSet = false;
+    std::shared_ptr<CheckJob> running;
+    bool checked = false;  // `report` holds a check of this document
+    uint64_t reportChange = 0;
+    InfReport report;
+    size_t marked = 0;
+    intptr_t stepCaret = -1;  // where F8 put the caret, and the problem it went to
+    size_t stepProblem = kNoProblem;
+};
+
+bool g_checksOn = true;
+std::unordered_map<HWND, DocumentChecks> g_checks;
+
+LRESULT Sci(HWND editor, UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(editor, msg, w, l); }
+
+bool HoldsUtf16(TextEncoding encoding) {
+    return encoding == TextEncoding::kUtf16LeBom || encoding == TextEncoding::kUtf16BeBom ||
+           encoding == TextEncoding::kUtf16Le || encoding == TextEncoding::kUtf16Be;
+}
+
+InfSource SourceOf(HWND document, std::string& fileName) {
+    const char* file = DocumentFile(document);
+    fileName = file != nullptr ? file : "";
+    return InfSource{fileName, HoldsUtf16(FormatOf(document).encoding)};
+}
+
+DWORD WINAPI RunCheckJob(void* parameter) {
+    std::unique_ptr<std::shared_ptr<CheckJob>> held(static_cast<std::shared_ptr<CheckJob>*>(parameter));
+    CheckJob& job = **held;
+    try {
+        job.report = CheckInfText(job.text.data(), job.text.size(), InfSource{job.fileName, job.utf16});
+    } catch (...) {
+        job.failed = true;
+    }
+    std::string().swap(job.text);
+    job.ended.store(true);
+    // A document closed meanwhile takes no message; the job goes with the last of its holders.
+    PostMessageA(job.document, kCheckEndedMessage, 0, 0);
+    return 0;
+}
+
+void ArmTimer(HWND document, DocumentChecks& checks) {
+    if (checks.timerSet) return;
+    checks.timerSet = SetTimer(document, kCheckTimer, kCheckPauseMs, nullptr) != 0;
+}
+
+intptr_t PositionOf(HWND editor, const InfProblem& problem) {
+    const LRESULT lines = Sci(editor, SCI_GETLINECOUNT);
+    if (problem.line == 0 || static_cast<LRESULT>(problem.line) > lines) return Sci(editor, SCI_GETLENGTH);
+    const WPARAM line = problem.line - 1;
+    const LRESULT start = Sci(editor, SCI_POSITIONFROMLINE, line);
+    const LRESULT end = Sci(editor, SCI_GETLINEENDPOSITION, line);
+    const LRESULT at = start + static_cast<LRESULT>(problem.column) - 1;
+    return at < end ? at : end;
+}
+
+void ClearMarks(HWND editor) {
+    const LRESULT length = Sci(editor, SCI_GETLENGTH);
+    for (int mark : {kErrorMark, kWarningMark}) {
+        Sci(editor, SCI_SETINDICATORCURRENT, static_cast<WPARAM>(mark));
+        Sci(editor, SCI_INDICATORCLEARRANGE, 0, length);
+    }
+}
+
+// Each mark carries its problem's place in the report, so a tip finds its message
+// wherever the mark has moved with the text since.
+void MarkProblems(HWND editor, DocumentChecks& checks) {
+    // A notification per mark would refresh the status line per mark.
+    const LRESULT mask = Sci(editor, SCI_GETMODEVENTMASK);
+    Sci(editor, SCI_SETMODEVENTMASK, static_cast<WPARAM>(mask & ~SC_MOD_CHANGEINDICATOR));
+    ClearMarks(editor);
+    checks.marked = 0;
+    const std::vector<InfProblem>& problems = checks.report.problems;
+    for (size_t i = 0; i < problems.size() && checks.marked < kMostMarks && i + 1 < SC_INDICVALUEBIT; ++i) {
+        const InfProblem& p = problems[i];
+        ++checks.marked;
+        if (p.length == 0) continue;
+        const bool error = InfFaultSeverity(p.fault) == InfSeverity::kError;
+        Sci(editor, SCI_SETINDICATORCURRENT, static_cast<WPARAM>(error ? kErrorMark : kWarningMark));
+        Sci(editor, SCI_SETINDICATORVALUE, i + 1);
+        Sci(editor, SCI_INDICATORFILLRANGE, static_cast<WPARAM>(PositionOf(editor, p)), p.length);
+    }
+    Sci(editor, SCI_SETMODEVENTMASK, static_cast<WPARAM>(mask));
+}
+
+void Forget(HWND document, DocumentChecks& checks) {
+    checks.checked = false;
+    checks.report = InfReport{};
+    checks.marked = 0;
+    checks.stepCaret = -1;
+    ClearMarks(GetDlgItem(document, IDC_EDITOR));
+}
+
+void TakeReport(HWND document, DocumentChecks& checks, InfReport&& report, uint64_t change) {
+    checks.report = std::move(report);
+    checks.reportChange = change;
+    checks.checked = true;
+    checks.stepCaret = -1;
+    if (g_checksOn) MarkProblems(GetDlgItem(document, IDC_EDITOR), checks);
+    if (document == g_hwndCurrentDocument) RefreshStatusLine();
+}
+
+// The commands answer for the text as it is now, checked here and now if it changed since.
+DocumentChecks& CheckedNow(HWND document) {
+    DocumentChecks& checks = g_checks[document];
+    if (checks.checked && checks.reportChange == checks.change) return checks;
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    size_t length = 0;
+    const char* text = EditorTextPointer(editor, &length);
+    std::string fileName;
+    InfReport report = CheckInfText(text != nullptr ? text : "", text != nullptr ? length : 0, SourceOf(document, fileName));
+    TakeReport(document, checks, std::move(report), checks.change);
+    return checks;
+}
+
+// By its length: a name in a message may hold any byte of the text, a zero too.
+// The names come in the document's code page, and go in the console's.
+void AppendToConsole(HWND console, UINT codePage, const std::string& text) {
+    const std::string put = codePage == EditorCodePage(console) ? text : Recode(text, codePage, EditorCodePage(console));
+    Sci(console, SCI_APPENDTEXT, put.size(), reinterpret_cast<LPARAM>(put.data()));
+}
+
+}  // namespace
+
+bool ChecksOn() { return g_checksOn; }
+
+void SetChecksOn(bool on) { g_checksOn = on; }
+
+void ApplyChecksChoice(HWND document) {
+    if (document == nullptr) return;
+    DocumentChecks& checks = g_checks[document];
+    if (g_checksOn) {
+        checks.lastChange = GetTickCount() - kCheckPauseMs;
+        ArmTimer(document, checks);
+    } else {
+        KillTimer(document, kCheckTimer);
+        checks.timerSet = false;
+        Forget(document, checks);
+    }
+    if (document == g_hwndCurrentDocument) RefreshStatusLine();
+}
+
+void NoteCheckedChange(HWND document) {
+    if (document == nullptr) return;
+    DocumentChecks& checks = g_checks[document];
+    ++checks.change;
+    if (!g_checksOn) return;
+    checks.lastChange = GetTickCount();
+    ArmTimer(document, checks);
+}
+
+void OnCheckTimer(HWND document) {
+    DocumentChecks& checks = g_checks[document];
+    // Typing goes on, or the last check still runs: the timer comes again.
+    if (g_checksOn && (GetTickCount() - checks.lastChange < kCheckPauseMs || checks.running)) return;
+    KillTimer(document, kCheckTimer);
+    checks.timerSet = false;
+    if (!g_checksOn || (checks.checked && checks.reportChange == checks.change)) return;
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    const TextView view = EditorText(editor);
+    if (view.size() > kMostBytesCheckedAsYouType) return;
+    auto job = std::make_shared<CheckJob>();
+    job->document = document;
+    job->change = checks.change;
+    job->text.reserve(view.size());
+    job->text.append(view.first != nullptr ? view.first : "", view.firstLength);
+    job->text.append(view.second != nullptr ? view.second : "", view.secondLength);
+    const InfSource source = SourceOf(document, job->fileName);
+    job->utf16 = source.utf16OnDisk;
+    auto* handed = new std::shared_ptr<CheckJob>(job);
+    HANDLE thread = CreateThread(nullptr, 0, RunCheckJob, handed, 0, nullptr);
+    if (thread == nullptr) {
+        delete handed;
+        return;
+    }
+    CloseHandle(thread);
+    checks.running = std::move(job);
+}
+
+void TakeCheckResult(HWND document) {
+    const auto found = g_checks.find(document);
+    if (found == g_checks.end()) return;
+    DocumentChecks& checks = found->second;
+    if (!checks.running || !checks.running->ended.load()) return;
+    const std::shared_ptr<CheckJob> job = std::move(checks.running);
+    // A text changed since it was copied: the check of the new text is on its way.
+    if (!g_checksOn || job->failed || job->change != checks.change) return;
+    TakeReport(document, checks, std::move(job->report), job->change);
+}
+
+void ForgetDocumentChecks(HWND document) {
+    KillTimer(document, kCheckTimer);
+    g_checks.erase(document);
+}
+
+void StyleProblemMarks(HWND editor, bool highContrast) {
+    // In high contrast the user's own text colour, and the two kinds told apart by their shape.
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    Sci(editor, SCI_INDICSETSTYLE, kErrorMark, INDIC_SQUIGGLE);
+    Sci(editor, SCI_INDICSETFORE, kErrorMark, highContrast ? text : RGB(0xE0, 0x00, 0x00));
+    Sci(editor, SCI_INDICSETSTYLE, kWarningMark, highContrast ? INDIC_DASH : INDIC_SQUIGGLE);
+    Sci(editor, SCI_INDICSETFORE, kWarningMark, highContrast ? text : RGB(0x00, 0x80, 0x00));
+    for (int mark : {kErrorMark, kWarningMark}) {
+        Sci(editor, SCI_INDICSETUNDER, static_cast<WPARAM>(mark), 0);
+        Sci(editor, SCI_INDICSETSTROKEWIDTH, static_cast<WPARAM>(mark), highContrast ? 200 : 100);
+    }
+    Sci(editor, SCI_SETMOUSEDWELLTIME, 500);
+}
+
+void ShowProblemTip(HWND document, HWND editor, intptr_t position) {
+    const auto found = g_checks.find(document);
+    if (position < 0 || found == g_checks.end() || !found->second.checked) return;
+    const DocumentChecks& checks = found->second;
+    std::string tip;
+    for (int mark : {kErrorMark, kWarningMark}) {
+        const LRESULT value = Sci(editor, SCI_INDICATORVALUEAT, static_cast<WPARAM>(mark), position);
+        if (value <= 0 || static_cast<size_t>(value) > checks.report.problems.size()) continue;
+        if (!tip.empty()) tip += "\n";
+        tip += ProblemText(checks.report, checks.report.problems[static_cast<size_t>(value) - 1]);
+    }
+    if (tip.empty()) return;
+    Sci(editor, SCI_CALLTIPSHOW, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(tip.c_str()));
+}
+
+void HideProblemTip(HWND editor) { Sci(editor, SCI_CALLTIPCANCEL); }
+
+std::string ProblemCountStatus(HWND document) {
+    const auto found = g_checks.find(document);
+    if (!g_checksOn || found == g_checks.end() || !found->second.checked) return std::string();
+    const DocumentChecks& checks = found->second;
+    return ProblemCountText(checks.report.errors, checks.report.warnings, checks.marked);
+}
+
+std::string ProblemAtCaret(HWND document, intptr_t caret) {
+    const auto found = g_checks.find(document);
+    if (found == g_checks.end()) return std::string();
+    const DocumentChecks& checks = found->second;
+    if (checks.stepCaret != caret || checks.reportChange != checks.change ||
+        checks.stepProblem >= checks.report.problems.size())
+        return std::string();
+    // The names in a message are in the document's code page; the status bar takes UTF-8.
+    const UINT codePage = EditorCodePage(GetDlgItem(document, IDC_EDITOR));
+    const std::string line = ProblemLine(checks.report, checks.report.problems[checks.stepProblem]);
+    return codePage == CP_UTF8 ? line : Recode(line, codePage, CP_UTF8);
+}
+
+void GoToProblem(HWND document, bool forward) {
+    if (document == nullptr) return;
+    DocumentChecks& checks = CheckedNow(document);
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    const LRESULT caret = Sci(editor, SCI_GETCURRENTPOS);
+    const LRESULT line = Sci(editor, SCI_LINEFROMPOSITION, static_cast<WPARAM>(caret));
+    const LRESULT column = caret - Sci(editor, SCI_POSITIONFROMLINE, static_cast<WPARAM>(line)) + 1;
+    const size_t next =
+        NextProblem(checks.report, static_cast<uint32_t>(line + 1), static_cast<uint32_t>(column), forward);
+    if (next == kNoProblem) return;
+    const intptr_t at = PositionOf(editor, checks.report.problems[next]);
+    Sci(editor, SCI_GOTOPOS, static_cast<WPARAM>(at));
+    checks.stepCaret = at;
+    checks.stepProblem = next;
+    if (document == g_hwndCurrentDocument) RefreshStatusLine();
+}
+
+void WriteProblemsToConsole(HWND document) {
+    if (document == nullptr) return;
+    const DocumentChecks& checks = CheckedNow(document);
+    HWND console = GetDlgItem(document, IDC_CONSOLE);
+    const UINT codePage = EditorCodePage(GetDlgItem(document, IDC_EDITOR));
+    std::string lines;
+    // The list starts on a line of its own, so that it can be copied whole.
+    const LRESULT length = Sci(console, SCI_GETLENGTH);
+    if (length > 0) {
+        const char last = static_cast<char>(Sci(console, SCI_GETCHARAT, static_cast<WPARAM>(length - 1)));
+        if (last != '\n' && last != '\r') lines = "\r\n";
+    }
+    if (checks.report.problems.empty()) lines += "No problems found.\r\n";
+    for (const InfProblem& p : checks.report.problems) {
+        lines += ProblemLine(checks.report, p);
+        lines += "\r\n";
+        // Handed over a megabyte at a time: a million problems never make one huge text.
+        if (lines.size() >= (1u << 20)) {
+            AppendToConsole(console, codePage, lines);
+            lines.clear();
+        }
+    }
+    AppendToConsole(console, codePage, lines);
+    Sci(console, SCI_GOTOPOS, static_cast<WPARAM>(Sci(console, SCI_GETLENGTH)));
+}
+
+}  // namespace vp
