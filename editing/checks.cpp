@@ -28,6 +28,7 @@ struct CheckJob {
     bool utf16 = false;
     InfReport report;
     bool failed = false;
+    std::atomic<bool> stop{false};  // the text changed: the answer will not be taken
     std::atomic<bool> ended{false};
 };
 
@@ -64,7 +65,7 @@ DWORD WINAPI RunCheckJob(void* parameter) {
     std::unique_ptr<std::shared_ptr<CheckJob>> held(static_cast<std::shared_ptr<CheckJob>*>(parameter));
     CheckJob& job = **held;
     try {
-        job.report = CheckInfText(job.text.data(), job.text.size(), InfSource{job.fileName, job.utf16});
+        job.report = CheckInfText(job.text.data(), job.text.size(), InfSource{job.fileName, job.utf16, &job.stop});
     } catch (...) {
         job.failed = true;
     }
@@ -91,20 +92,25 @@ intptr_t PositionOf(HWND editor, const InfProblem& problem) {
 }
 
 void ClearMarks(HWND editor) {
+    const LRESULT mask = Sci(editor, SCI_GETMODEVENTMASK);
+    Sci(editor, SCI_SETMODEVENTMASK, 0);
     const LRESULT length = Sci(editor, SCI_GETLENGTH);
     for (int mark : {kErrorMark, kWarningMark}) {
         Sci(editor, SCI_SETINDICATORCURRENT, static_cast<WPARAM>(mark));
         Sci(editor, SCI_INDICATORCLEARRANGE, 0, length);
     }
+    Sci(editor, SCI_SETMODEVENTMASK, static_cast<WPARAM>(mask));
 }
 
 // Each mark carries its problem's place in the report, so a tip finds its message
 // wherever the mark has moved with the text since.
 void MarkProblems(HWND editor, DocumentChecks& checks) {
-    // A notification per mark would refresh the status line per mark.
+    // A notification per mark would refresh the status line per mark, a millisecond
+    // each; only marks change here, so none is missed. (The mask has to be empty:
+    // SC_PERFORMED_USER alone lets a mark's notification through.)
     const LRESULT mask = Sci(editor, SCI_GETMODEVENTMASK);
-    Sci(editor, SCI_SETMODEVENTMASK, static_cast<WPARAM>(mask & ~SC_MOD_CHANGEINDICATOR));
     ClearMarks(editor);
+    Sci(editor, SCI_SETMODEVENTMASK, 0);
     checks.marked = 0;
     const std::vector<InfProblem>& problems = checks.report.problems;
     for (size_t i = 0; i < problems.size() && checks.marked < kMostMarks && i + 1 < SC_INDICVALUEBIT; ++i) {
@@ -180,6 +186,9 @@ void NoteCheckedChange(HWND document) {
     if (document == nullptr) return;
     DocumentChecks& checks = g_checks[document];
     ++checks.change;
+    // A check of the text before this change would only be thrown away: it
+    // stops, and leaves the processor to the typing.
+    if (checks.running) checks.running->stop.store(true);
     if (!g_checksOn) return;
     checks.lastChange = GetTickCount();
     ArmTimer(document, checks);
@@ -209,6 +218,8 @@ void OnCheckTimer(HWND document) {
         delete handed;
         return;
     }
+    // Below the window's thread: keys typed while it runs come first.
+    SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL);
     CloseHandle(thread);
     checks.running = std::move(job);
 }
@@ -226,6 +237,8 @@ void TakeCheckResult(HWND document) {
 
 void ForgetDocumentChecks(HWND document) {
     KillTimer(document, kCheckTimer);
+    const auto found = g_checks.find(document);
+    if (found != g_checks.end() && found->second.running) found->second.running->stop.store(true);
     g_checks.erase(document);
 }
 

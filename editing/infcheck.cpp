@@ -338,19 +338,22 @@ struct StringInfo {
 
 class Checker {
 public:
-    Checker(const char* text, size_t length, bool inf, bool utf16)
-        : text_(text), length_(length), inf_(inf), utf16_(utf16) {
+    Checker(const char* text, size_t length, bool inf, bool utf16, const std::atomic<bool>* stop)
+        : text_(text), length_(length), inf_(inf), utf16_(utf16), stop_(stop) {
         report_.inf = inf;
     }
 
     InfReport Run() {
         size_t at = 0;
         LineParts line;
-        while (at < length_) {
+        for (size_t lines = 0; at < length_; ++lines) {
+            // Asked now and then only: an atomic read per line would cost more than the line.
+            if ((lines & 1023) == 0 && Stopped()) return std::move(report_);
             ReadLine(at, line);
             if (line.kind == LineParts::kHeader) OnHeader(line);
             else if (line.kind == LineParts::kEntry) OnEntry(line);
         }
+        if (Stopped()) return std::move(report_);
         if (inf_) Resolve();
         std::stable_sort(report_.problems.begin(), report_.problems.end(),
                          [](const InfProblem& a, const InfProblem& b) {
@@ -363,6 +366,8 @@ public:
     }
 
 private:
+    bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
     std::string_view View(const Span& s) const { return std::string_view(text_ + s.begin, s.end - s.begin); }
 
     Span TrimSpan(size_t begin, size_t end) const {
@@ -782,6 +787,7 @@ private:
     const char* text_;
     size_t length_;
     bool inf_, utf16_;
+    const std::atomic<bool>* stop_;
     InfReport report_;
     std::unordered_map<std::string, uint32_t> arguments_;
     uint32_t lineNumber_ = 1;
@@ -836,7 +842,7 @@ bool IsInfDocument(std::string_view fileName, const char* text, size_t length) {
 }
 
 InfReport CheckInfText(const char* text, size_t length, const InfSource& source) {
-    return Checker(text, length, IsInfDocument(source.fileName, text, length), source.utf16OnDisk).Run();
+    return Checker(text, length, IsInfDocument(source.fileName, text, length), source.utf16OnDisk, source.stop).Run();
 }
 
 InfReport CheckInfFileBytes(std::string_view fileName, const char* bytes, size_t length) {

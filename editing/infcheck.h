@@ -2,6 +2,7 @@
 // Portable: no Win32 header.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,6 +69,9 @@ struct InfReport {
 struct InfSource {
     std::string_view fileName;
     bool utf16OnDisk = false;
+    // Set by another thread when the answer is no longer wanted (the text
+    // changed): the check ends soon after, with a report of what it had found.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // An INF by its name (.inf, .inx; an AutoRun file is not one), or by a

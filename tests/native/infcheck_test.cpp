@@ -249,6 +249,19 @@ TEST(InfCheck, AMillionProblemsFitTheBudget) {
     EXPECT_LE(bytes, 64u << 20);
 }
 
+// A check whose answer is no longer wanted ends early, with what it had: none
+// of the problems of a text that has them on every line.
+TEST(InfCheck, AStoppedCheckEndsEarly) {
+    std::string text = kHead + "[A]\n";
+    for (int k = 0; k < 5000; ++k) text += "X=%Undefined%\n";
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped);
+        const std::atomic<bool> stop{stopped};
+        const vp::InfReport report = vp::CheckInfText(text.data(), text.size(), {"t.inf", false, &stop});
+        EXPECT_EQ(report.errors, stopped ? 0u : 5000u);
+    }
+}
+
 // Microsoft's public driver samples (a subset with its licence in tests/data)
 // follow the documented rules, so the checker finds no error in them.
 TEST(InfCheck, DriverSamplesGiveNoError) {
