@@ -1,11 +1,12 @@
 // Checks as you type, in the program's own windows, on a generated INF
 // (50 MB unless told): the full check against the same file's Open; what a
-// check costs the window's thread (the copy of the text, taking the answer and
-// its marks) and how long it runs beside it; a key stroke with the checks on
+// check costs the window's thread (the slices of the copy of the text, taking
+// the answer and its marks) and how long it runs beside it; a key stroke with the checks on
 // against off, typed in bursts and typed one key at a time while a check runs;
 // and the memory of the problem list of a text with a million problems.
 // Prints figures; asserts nothing.
 //   checks_bench [MB]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,14 +58,43 @@ void Choose(HWND document, bool on, double checkMs) {
     IdleUntil(Clock::now() + std::chrono::milliseconds(1000 + static_cast<long>(3 * checkMs)));
 }
 
-// Waits for the document's check to end and times the window's share of taking it.
-double TakeMs(HWND document, double* ranMs) {
-    const auto t0 = Clock::now();
-    MSG msg;
-    while (!PeekMessageA(&msg, document, vp::kCheckEndedMessage, vp::kCheckEndedMessage, PM_REMOVE))
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
-    *ranMs = MsSince(t0);
-    return vpbench::TimedMs([&] { DispatchMessageA(&msg); });
+// A check as the idle time runs it: the timer's slices of the copy on the
+// window's thread, the check beside it, then the answer taken.
+struct IdleCheck {
+    bool ended = false;
+    int slices = 0;
+    double longestSliceMs = 0, copyMs = 0, ranMs = 0, takeMs = 0;
+};
+
+IdleCheck RunIdleCheck(HWND document) {
+    IdleCheck c;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    auto lastSlice = Clock::now();
+    while (Clock::now() < deadline) {
+        MSG msg;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            continue;
+        }
+        if (msg.hwnd == document && msg.message == WM_TIMER && msg.wParam == vp::kCheckTimer) {
+            const auto t0 = Clock::now();
+            DispatchMessageA(&msg);
+            const double ms = MsSince(t0);
+            c.longestSliceMs = std::max(c.longestSliceMs, ms);
+            c.copyMs += ms;
+            ++c.slices;
+            lastSlice = Clock::now();
+        } else if (msg.hwnd == document && msg.message == vp::kCheckEndedMessage) {
+            c.ranMs = MsSince(lastSlice);
+            c.takeMs = vpbench::TimedMs([&] { DispatchMessageA(&msg); });
+            c.ended = true;
+            return c;
+        } else {
+            DispatchMessageA(&msg);
+        }
+    }
+    std::fprintf(stderr, "checks_bench: no check ended within a minute\n");
+    return c;
 }
 
 }  // namespace
@@ -102,17 +132,20 @@ int main(int argc, char** argv) {
     HWND editor = GetDlgItem(document, IDC_EDITOR);
     const double openMs = Median(open), checkMs = Median(check);
 
-    // A check as the idle time starts it: the copy on the window's thread, the
-    // check beside it, then the answer taken.
-    std::vector<double> start, ran, take;
+    // Checks as the idle time runs them; the first copies into a new buffer.
+    std::vector<double> slice, copy, ran, take;
+    int slices = 0;
     for (int run = 0; run < 3; ++run) {
         Choose(document, false, checkMs);
         vp::SetChecksOn(true);
         vp::ApplyChecksChoice(document);
-        start.push_back(vpbench::TimedMs([&] { vp::OnCheckTimer(document); }));
-        double ranMs = 0;
-        take.push_back(TakeMs(document, &ranMs));
-        ran.push_back(ranMs);
+        const IdleCheck c = RunIdleCheck(document);
+        if (!c.ended) return 1;
+        slice.push_back(c.longestSliceMs);
+        copy.push_back(c.copyMs);
+        ran.push_back(c.ranMs);
+        take.push_back(c.takeMs);
+        slices = c.slices;
     }
 
     // Key strokes in the middle of the text, off and on in turns. In bursts no
@@ -153,16 +186,15 @@ int main(int argc, char** argv) {
     editor = GetDlgItem(document, IDC_EDITOR);
     SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(many.c_str()));
     vp::ApplyChecksChoice(document);
-    vp::OnCheckTimer(document);
-    double manyRan = 0;
-    const double manyTake = TakeMs(document, &manyRan);
+    const double manyTake = RunIdleCheck(document).takeMs;
     const std::string manyCount = vp::ProblemCountStatus(document);
 
     std::printf("checks %zu MB INF, %zu problems\n", megabytes, problems);
     std::printf("  open %.0f ms, full check %.0f ms: check/open %.2f (target <= 0.5)\n", openMs, checkMs,
                 checkMs / openMs);
-    std::printf("  idle check: copy and start %.1f ms, runs beside %.0f ms, taking the answer %.1f ms\n",
-                Median(start), Median(ran), Median(take));
+    std::printf("  idle check: copy %.1f ms in %d slices, the longest %.1f ms (the first copy %.1f ms, "
+                "longest %.1f ms); runs beside %.0f ms; taking the answer %.1f ms\n",
+                Median(copy), slices, Median(slice), copy[0], slice[0], Median(ran), Median(take));
     std::printf("  key in bursts: off %.3f ms, on %.3f ms: on/off %.3f (target <= 1.05)\n", Median(burstOff),
                 Median(burstOn), Median(burstOn) / Median(burstOff));
     std::printf("  key while a check runs: off %.3f ms, on %.3f ms: on/off %.3f\n", Median(pacedOff),
@@ -171,10 +203,10 @@ int main(int argc, char** argv) {
                 "taking the answer and its marks %.0f ms, \"%s\"\n",
                 manyMs, listMb, manyTake, manyCount.c_str());
     std::printf("checks size=%zuMB open=%.0f check=%.0f check/open=%.2f keyoff=%.3f keyon=%.3f key=%.3f "
-                "keyrunoff=%.3f keyrunon=%.3f keyrun=%.3f start=%.1f take=%.1f list1M=%.1fMB marks1M=%.0f\n",
+                "keyrunoff=%.3f keyrunon=%.3f keyrun=%.3f copy=%.1f slice=%.1f take=%.1f list1M=%.1fMB marks1M=%.0f\n",
                 megabytes, openMs, checkMs, checkMs / openMs, Median(burstOff), Median(burstOn),
                 Median(burstOn) / Median(burstOff), Median(pacedOff), Median(pacedOn),
-                Median(pacedOn) / Median(pacedOff), Median(start), Median(take), listMb, manyTake);
+                Median(pacedOn) / Median(pacedOff), Median(copy), Median(slice), Median(take), listMb, manyTake);
     DestroyWindow(frame);
     Pump();
     return 0;

@@ -1,15 +1,17 @@
 // Checks as you type. A check of 50 MB takes about a second, far too long for
-// the window's one thread between two key strokes: it runs on a thread of its
-// own over a copy of the text, taken once the changes pause. Its answer is
-// taken only if the text is still the one it checked; marks, counts and tips
-// all come from that one answer.
+// the window's one thread between two key strokes: it runs on the check thread
+// over a copy of the text, taken a slice at a time once the changes pause. Its
+// answer is taken only if the text is still the one it checked; marks, counts
+// and tips all come from that one answer.
 #include "checks.h"
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 
 #include "Scintilla.h"
+#include "checkthread.h"
 #include "doccontrols.h"
 #include "infcheck.h"
 #include "problemtext.h"
@@ -20,22 +22,16 @@ namespace vp {
 
 namespace {
 
-struct CheckJob {
-    HWND document = nullptr;
-    uint64_t change = 0;  // the document's change count when the text was copied
-    std::string text;
-    std::string fileName;
-    bool utf16 = false;
-    InfReport report;
-    bool failed = false;
-    std::atomic<bool> stop{false};  // the text changed: the answer will not be taken
-    std::atomic<bool> ended{false};
-};
+// The copy of a text goes on between messages, in slices of a megabyte until
+// this much time has gone: a key typed meanwhile waits for one slice at most.
+constexpr size_t kCopySlice = 1u << 20;
+constexpr double kCopySliceMs = 2.0;
 
 struct DocumentChecks {
     uint64_t change = 0;  // counts every change of the text, the name or the encoding
     DWORD lastChange = 0;
     bool timerSet = false;
+    std::shared_ptr<CheckJob> copying;  // its text being copied, not yet queued
     std::shared_ptr<CheckJob> running;
     bool checked = false;  // `report` holds a check of this document
     uint64_t reportChange = 0;
@@ -61,24 +57,49 @@ InfSource SourceOf(HWND document, std::string& fileName) {
     return InfSource{fileName, HoldsUtf16(FormatOf(document).encoding)};
 }
 
-DWORD WINAPI RunCheckJob(void* parameter) {
-    std::unique_ptr<std::shared_ptr<CheckJob>> held(static_cast<std::shared_ptr<CheckJob>*>(parameter));
-    CheckJob& job = **held;
-    try {
-        job.report = CheckInfText(job.text.data(), job.text.size(), InfSource{job.fileName, job.utf16, &job.stop});
-    } catch (...) {
-        job.failed = true;
-    }
-    std::string().swap(job.text);
-    job.ended.store(true);
-    // A document closed meanwhile takes no message; the job goes with the last of its holders.
-    PostMessageA(job.document, kCheckEndedMessage, 0, 0);
-    return 0;
-}
-
 void ArmTimer(HWND document, DocumentChecks& checks) {
     if (checks.timerSet) return;
     checks.timerSet = SetTimer(document, kCheckTimer, kCheckPauseMs, nullptr) != 0;
+}
+
+void DropCopy(DocumentChecks& checks) {
+    if (!checks.copying) return;
+    GiveBackCheckBuffer(std::move(checks.copying->text));
+    checks.copying.reset();
+}
+
+// `count` bytes from `at` of the text the view shows, across the gap.
+void AppendText(std::string& copy, const TextView& view, size_t at, size_t count) {
+    if (at < view.firstLength) {
+        const size_t part = std::min(count, view.firstLength - at);
+        copy.append(view.first + at, part);
+        at += part;
+        count -= part;
+    }
+    if (count > 0) copy.append(view.second + (at - view.firstLength), count);
+}
+
+// The copy goes on from where it stands; the text is whole when it has not
+// changed since the copy began, so the rest is copied from the same text.
+void CopyMore(HWND document, DocumentChecks& checks) {
+    CheckJob& job = *checks.copying;
+    const TextView view = EditorText(GetDlgItem(document, IDC_EDITOR));
+    if (job.change != checks.change || view.size() < job.text.size()) {
+        DropCopy(checks);
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (job.text.size() < view.size()) {
+        AppendText(job.text, view, job.text.size(), std::min(kCopySlice, view.size() - job.text.size()));
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= kCopySliceMs)
+            return;
+    }
+    std::shared_ptr<CheckJob> copied = std::move(checks.copying);
+    if (!QueueCheckJob(copied)) {
+        GiveBackCheckBuffer(std::move(copied->text));
+        return;
+    }
+    checks.running = std::move(copied);
 }
 
 intptr_t PositionOf(HWND editor, const InfProblem& problem) {
@@ -177,6 +198,7 @@ void ApplyChecksChoice(HWND document) {
     } else {
         KillTimer(document, kCheckTimer);
         checks.timerSet = false;
+        DropCopy(checks);
         Forget(document, checks);
     }
     if (document == g_hwndCurrentDocument) RefreshStatusLine();
@@ -189,39 +211,47 @@ void NoteCheckedChange(HWND document) {
     // A check of the text before this change would only be thrown away: it
     // stops, and leaves the processor to the typing.
     if (checks.running) checks.running->stop.store(true);
+    NoteChangeForCheckThread();
     if (!g_checksOn) return;
     checks.lastChange = GetTickCount();
+    // A copy under way is given up at its next slice, and begun again after the pause.
+    if (checks.copying) {
+        checks.timerSet = SetTimer(document, kCheckTimer, kCheckPauseMs, nullptr) != 0;
+        return;
+    }
     ArmTimer(document, checks);
 }
 
 void OnCheckTimer(HWND document) {
     DocumentChecks& checks = g_checks[document];
+    // A stopped check is no reason to wait: it lets go of its memory once the
+    // next one is queued, and its answer is not taken.
+    const bool busy = checks.running && !checks.running->stop.load();
     // Typing goes on, or the last check still runs: the timer comes again.
-    if (g_checksOn && (GetTickCount() - checks.lastChange < kCheckPauseMs || checks.running)) return;
+    if (g_checksOn && (GetTickCount() - checks.lastChange < kCheckPauseMs || busy)) return;
+    if (g_checksOn && checks.copying) {
+        CopyMore(document, checks);
+        if (checks.copying) return;
+    }
     KillTimer(document, kCheckTimer);
     checks.timerSet = false;
-    if (!g_checksOn || (checks.checked && checks.reportChange == checks.change)) return;
+    if (!g_checksOn || (checks.running && !checks.running->stop.load()) ||
+        (checks.checked && checks.reportChange == checks.change))
+        return;
     HWND editor = GetDlgItem(document, IDC_EDITOR);
-    const TextView view = EditorText(editor);
-    if (view.size() > kMostBytesCheckedAsYouType) return;
+    const size_t length = EditorText(editor).size();
+    if (length > kMostBytesCheckedAsYouType) return;
     auto job = std::make_shared<CheckJob>();
     job->document = document;
     job->change = checks.change;
-    job->text.reserve(view.size());
-    job->text.append(view.first != nullptr ? view.first : "", view.firstLength);
-    job->text.append(view.second != nullptr ? view.second : "", view.secondLength);
+    job->text = TakeCheckBuffer();
+    job->text.reserve(length);
     const InfSource source = SourceOf(document, job->fileName);
     job->utf16 = source.utf16OnDisk;
-    auto* handed = new std::shared_ptr<CheckJob>(job);
-    HANDLE thread = CreateThread(nullptr, 0, RunCheckJob, handed, 0, nullptr);
-    if (thread == nullptr) {
-        delete handed;
-        return;
-    }
-    // Below the window's thread: keys typed while it runs come first.
-    SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL);
-    CloseHandle(thread);
-    checks.running = std::move(job);
+    checks.copying = std::move(job);
+    CopyMore(document, checks);
+    // The rest of the copy at the timer's quickest, which still lets every key through first.
+    if (checks.copying) checks.timerSet = SetTimer(document, kCheckTimer, USER_TIMER_MINIMUM, nullptr) != 0;
 }
 
 void TakeCheckResult(HWND document) {
@@ -238,8 +268,10 @@ void TakeCheckResult(HWND document) {
 void ForgetDocumentChecks(HWND document) {
     KillTimer(document, kCheckTimer);
     const auto found = g_checks.find(document);
-    if (found != g_checks.end() && found->second.running) found->second.running->stop.store(true);
-    g_checks.erase(document);
+    if (found == g_checks.end()) return;
+    if (found->second.running) found->second.running->stop.store(true);
+    DropCopy(found->second);
+    g_checks.erase(found);
 }
 
 void StyleProblemMarks(HWND editor, bool highContrast) {

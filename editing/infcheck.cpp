@@ -338,8 +338,9 @@ struct StringInfo {
 
 class Checker {
 public:
-    Checker(const char* text, size_t length, bool inf, bool utf16, const std::atomic<bool>* stop)
-        : text_(text), length_(length), inf_(inf), utf16_(utf16), stop_(stop) {
+    Checker(const char* text, size_t length, bool inf, const InfSource& source)
+        : text_(text), length_(length), inf_(inf), utf16_(source.utf16OnDisk), stop_(source.stop),
+          stopped_(source.stopped) {
         report_.inf = inf;
     }
 
@@ -347,14 +348,15 @@ public:
         size_t at = 0;
         LineParts line;
         for (size_t lines = 0; at < length_; ++lines) {
-            // Asked now and then only: an atomic read per line would cost more than the line.
-            if ((lines & 1023) == 0 && Stopped()) return std::move(report_);
+            // Every 64 lines, some 50 microseconds apart at the slowest: a key
+            // typed meanwhile shares the processor with the check no longer than that.
+            if (Due(lines) && Stopped()) return Stop();
             ReadLine(at, line);
             if (line.kind == LineParts::kHeader) OnHeader(line);
             else if (line.kind == LineParts::kEntry) OnEntry(line);
         }
-        if (Stopped()) return std::move(report_);
-        if (inf_) Resolve();
+        if (Stopped()) return Stop();
+        if (inf_ && !Resolve()) return Stop();
         std::stable_sort(report_.problems.begin(), report_.problems.end(),
                          [](const InfProblem& a, const InfProblem& b) {
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -366,7 +368,12 @@ public:
     }
 
 private:
+    static bool Due(size_t count) { return (count & 63) == 0; }
     bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+    InfReport Stop() {
+        if (stopped_ != nullptr) stopped_();
+        return std::move(report_);
+    }
 
     std::string_view View(const Span& s) const { return std::string_view(text_ + s.begin, s.end - s.begin); }
 
@@ -733,7 +740,9 @@ private:
 
     // ---- the names, once every section is known ----
 
-    void Resolve() {
+    // False when stopped before the end: the second pass takes a third of a
+    // big file's check, too long to finish for an answer nobody will take.
+    bool Resolve() {
         if (!versionWhere_.line) {
             size_t e = 0;
             while (e < length_ && text_[e] != '\n' && text_[e] != '\r') ++e;
@@ -742,13 +751,17 @@ private:
             Add(InfFault::kNoSignature, versionWhere_, {});
         }
         // The names an install section answers to through its decorated forms.
-        for (const SectionInfo& section : sections_)
+        size_t steps = 0;
+        for (const SectionInfo& section : sections_) {
+            if (Due(++steps) && Stopped()) return false;
             ForEachInstallBase(section.name, [&](std::string_view base) { names_[names_.Index(base)].base = true; });
+        }
         const auto isModels = [&](uint32_t section) {
             const uint32_t entry = names_.Find(sections_[section].name);
             return entry != NameTable<NameInfo>::kMissing && names_[entry].models;
         };
         for (const Reference& r : references_) {
+            if (Due(++steps) && Stopped()) return false;
             const uint32_t entry = names_.Index(r.name);
             names_[entry].used = true;
             if (names_[entry].section != NameTable<NameInfo>::kMissing || r.kind == Reference::kUseOnly) continue;
@@ -756,6 +769,7 @@ private:
             Add(InfFault::kUndefinedSection, r.where, r.name);
         }
         for (const Reference& r : candidates_) {
+            if (Due(++steps) && Stopped()) return false;
             if (r.name.empty() || !isModels(r.from)) continue;
             const uint32_t entry = names_.Index(r.name);
             names_[entry].used = true;
@@ -768,12 +782,14 @@ private:
                    IsSystemSection(name);
         };
         for (const SectionInfo& s : sections_) {
+            if (Due(++steps) && Stopped()) return false;
             if (reached(s.name)) continue;
             bool viaBase = false;
             ForEachInstallBase(s.name, [&](std::string_view base) { viaBase = viaBase || reached(base); });
             if (!viaBase) Add(InfFault::kUnusedSection, s.where, s.name);
         }
         for (const TokenUse& t : tokens_) {
+            if (Due(++steps) && Stopped()) return false;
             uint32_t dirid = 0;
             if (ParseNumber(t.name, dirid)) continue;  // a directory id, not a string
             const uint32_t entry = strings_.Find(t.name);
@@ -782,12 +798,14 @@ private:
         }
         for (const auto& entry : strings_.Entries())
             if (!entry.second.used) Add(InfFault::kUnusedString, entry.second.where, entry.first);
+        return true;
     }
 
     const char* text_;
     size_t length_;
     bool inf_, utf16_;
     const std::atomic<bool>* stop_;
+    void (*stopped_)();
     InfReport report_;
     std::unordered_map<std::string, uint32_t> arguments_;
     uint32_t lineNumber_ = 1;
@@ -842,7 +860,7 @@ bool IsInfDocument(std::string_view fileName, const char* text, size_t length) {
 }
 
 InfReport CheckInfText(const char* text, size_t length, const InfSource& source) {
-    return Checker(text, length, IsInfDocument(source.fileName, text, length), source.utf16OnDisk, source.stop).Run();
+    return Checker(text, length, IsInfDocument(source.fileName, text, length), source).Run();
 }
 
 InfReport CheckInfFileBytes(std::string_view fileName, const char* bytes, size_t length) {

@@ -72,6 +72,10 @@ struct InfSource {
     // Set by another thread when the answer is no longer wanted (the text
     // changed): the check ends soon after, with a report of what it had found.
     const std::atomic<bool>* stop = nullptr;
+    // Called once when the check has seen `stop`, before it lets go of its
+    // memory, which is freed when this returns: the caller may put that off
+    // until the freeing disturbs nothing. May be null.
+    void (*stopped)() = nullptr;
 };
 
 // An INF by its name (.inf, .inx; an AutoRun file is not one), or by a

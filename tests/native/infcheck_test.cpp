@@ -249,16 +249,23 @@ TEST(InfCheck, AMillionProblemsFitTheBudget) {
     EXPECT_LE(bytes, 64u << 20);
 }
 
+int g_stoppedCalls = 0;
+
 // A check whose answer is no longer wanted ends early, with what it had: none
-// of the problems of a text that has them on every line.
+// of the problems of a text that has them on every line. It says so once,
+// while it still holds its memory; a check that ran to its end never does.
 TEST(InfCheck, AStoppedCheckEndsEarly) {
     std::string text = kHead + "[A]\n";
     for (int k = 0; k < 5000; ++k) text += "X=%Undefined%\n";
     for (const bool stopped : {false, true}) {
         SCOPED_TRACE(stopped);
+        g_stoppedCalls = 0;
         const std::atomic<bool> stop{stopped};
-        const vp::InfReport report = vp::CheckInfText(text.data(), text.size(), {"t.inf", false, &stop});
+        vp::InfSource source{"t.inf", false, &stop};
+        source.stopped = [] { ++g_stoppedCalls; };
+        const vp::InfReport report = vp::CheckInfText(text.data(), text.size(), source);
         EXPECT_EQ(report.errors, stopped ? 0u : 5000u);
+        EXPECT_EQ(g_stoppedCalls, stopped ? 1 : 0);
     }
 }
 
