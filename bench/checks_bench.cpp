@@ -148,18 +148,19 @@ int main(int argc, char** argv) {
         slices = c.slices;
     }
 
-    // Key strokes in the middle of the text, off and on in turns. In bursts no
-    // check starts between the keys; one key at a time, 600 ms apart, each key
-    // comes while the check of the text before it runs.
+    // Key strokes in the middle of the text, off and on in turns, each turn in
+    // the other order (the machine is shared: a slow spell should weigh on
+    // both). In bursts no check starts between the keys; one key at a time,
+    // 600 ms apart, each key comes while the check of the text before it runs.
     SendMessageA(editor, SCI_GOTOPOS, static_cast<WPARAM>(SendMessageA(editor, SCI_GETLENGTH, 0, 0) / 2), 0);
     std::vector<double> burstOff, burstOn, pacedOff, pacedOn;
     for (int turn = 0; turn < 6; ++turn) {
-        for (bool on : {false, true}) {
+        for (bool on : {turn % 2 == 1, turn % 2 == 0}) {
             Choose(document, on, checkMs);
             std::vector<double>& burst = on ? burstOn : burstOff;
             for (int k = 0; k < 50; ++k) burst.push_back(KeyMs(editor));
             std::vector<double>& paced = on ? pacedOn : pacedOff;
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < 10; ++k) {
                 IdleUntil(Clock::now() + std::chrono::milliseconds(600));
                 paced.push_back(KeyMs(editor));
             }

@@ -211,7 +211,6 @@ void NoteCheckedChange(HWND document) {
     // A check of the text before this change would only be thrown away: it
     // stops, and leaves the processor to the typing.
     if (checks.running) checks.running->stop.store(true);
-    NoteChangeForCheckThread();
     if (!g_checksOn) return;
     checks.lastChange = GetTickCount();
     // A copy under way is given up at its next slice, and begun again after the pause.
@@ -224,11 +223,16 @@ void NoteCheckedChange(HWND document) {
 
 void OnCheckTimer(HWND document) {
     DocumentChecks& checks = g_checks[document];
-    // A stopped check is no reason to wait: it lets go of its memory once the
-    // next one is queued, and its answer is not taken.
+    // A stopped check is no reason to wait: it ends within microseconds, and its answer is not taken.
     const bool busy = checks.running && !checks.running->stop.load();
-    // Typing goes on, or the last check still runs: the timer comes again.
-    if (g_checksOn && (GetTickCount() - checks.lastChange < kCheckPauseMs || busy)) return;
+    // Typing goes on, or the last check still runs: the timer comes again,
+    // when the pause will be over (a whole period more was up to 400 ms more).
+    const DWORD rested = GetTickCount() - checks.lastChange;
+    if (g_checksOn && (rested < kCheckPauseMs || busy)) {
+        const UINT next = busy ? kCheckPauseMs : std::max<UINT>(kCheckPauseMs - rested, USER_TIMER_MINIMUM);
+        checks.timerSet = SetTimer(document, kCheckTimer, next, nullptr) != 0;
+        return;
+    }
     if (g_checksOn && checks.copying) {
         CopyMore(document, checks);
         if (checks.copying) return;

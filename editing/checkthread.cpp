@@ -11,8 +11,8 @@ namespace vp {
 
 namespace {
 
-// How long the kept buffer waits for the next check before it is let go.
-constexpr DWORD kKeepBufferMs = 60000;
+// How long the kept buffer and the checker's tables wait for the next check before they are let go.
+constexpr DWORD kKeepMemoryMs = 60000;
 
 struct CheckThread {
     SRWLOCK lock = SRWLOCK_INIT;
@@ -20,7 +20,6 @@ struct CheckThread {
     std::deque<std::shared_ptr<CheckJob>> queue;
     std::string spare;     // the buffer of the last copy, for the next one
     bool started = false;  // the window's thread's only
-    std::atomic<DWORD> lastChange{0};
 };
 
 // Made once and never destroyed: the thread may still be checking while the
@@ -51,46 +50,50 @@ void Keep(CheckThread& thread, std::string&& text) {
     }
 }
 
+// The next job; null when none came for a while, the kept buffer then let go
+// (freed once the lock is, as `idle` goes after `held`).
 std::shared_ptr<CheckJob> NextJob(CheckThread& thread) {
-    for (;;) {
-        std::string idle;
-        {
-            Locked held(thread);
-            if (!thread.queue.empty()) {
-                std::shared_ptr<CheckJob> job = std::move(thread.queue.front());
-                thread.queue.pop_front();
-                return job;
-            }
-            if (!SleepConditionVariableSRW(&thread.wake, &thread.lock, kKeepBufferMs, 0) && thread.queue.empty())
-                idle.swap(thread.spare);
-        }
-    }
-}
-
-// The stopped check's memory (its name tables run to a hundred megabytes for
-// 50 MB of text) is freed once no key has come for a check's pause, or when
-// the next check is queued: freed at once it shared the processor with the
-// key that stopped it.
-void HoldWhileChanging() {
-    CheckThread& thread = Shared();
+    std::string idle;
     Locked held(thread);
+    const DWORD start = GetTickCount();
     while (thread.queue.empty()) {
-        const DWORD rested = GetTickCount() - thread.lastChange.load();
-        if (rested >= kCheckPauseMs) return;
-        SleepConditionVariableSRW(&thread.wake, &thread.lock, kCheckPauseMs - rested, 0);
+        const DWORD waited = GetTickCount() - start;
+        if (waited >= kKeepMemoryMs) {
+            idle.swap(thread.spare);
+            return nullptr;
+        }
+        SleepConditionVariableSRW(&thread.wake, &thread.lock, kKeepMemoryMs - waited, 0);
     }
+    std::shared_ptr<CheckJob> job = std::move(thread.queue.front());
+    thread.queue.pop_front();
+    return job;
 }
 
 DWORD WINAPI CheckThreadMain(void*) {
     CheckThread& thread = Shared();
+    // Its tables stay the size of the biggest text checked lately: a check
+    // that grew them, or freed them when stopped, ran beside the key that
+    // stopped it and slowed it down as much again.
+    InfChecker checker;
+    // Out of memory, the old tables stay: nothing may leave this thread's procedure.
+    const auto letGo = [&] {
+        try {
+            checker = InfChecker();
+        } catch (...) {
+        }
+    };
     for (;;) {
         const std::shared_ptr<CheckJob> job = NextJob(thread);
-        InfSource source{job->fileName, job->utf16, &job->stop, HoldWhileChanging};
+        if (!job) {
+            letGo();
+            continue;
+        }
         try {
-            job->report = CheckInfText(job->text.data(), job->text.size(), source);
+            job->report = checker.Check(job->text.data(), job->text.size(), {job->fileName, job->utf16, &job->stop});
         } catch (...) {
             job->failed = true;
         }
+        if (job->failed) letGo();
         Keep(thread, std::move(job->text));
         job->ended.store(true);
         // A document closed meanwhile takes no message; the job goes with the last of its holders.
@@ -130,7 +133,5 @@ bool QueueCheckJob(std::shared_ptr<CheckJob> job) {
     WakeConditionVariable(&thread.wake);
     return true;
 }
-
-void NoteChangeForCheckThread() { Shared().lastChange.store(GetTickCount()); }
 
 }  // namespace vp

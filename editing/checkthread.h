@@ -35,8 +35,5 @@ void GiveBackCheckBuffer(std::string&& text);
 // Hands `job` to the thread, started on first use; false when it cannot be started.
 // When the check has ended the thread posts kCheckEndedMessage (checks.h) to job->document.
 bool QueueCheckJob(std::shared_ptr<CheckJob> job);
-// Some document's text changed now: a check stopped by it lets go of its
-// memory only once the changes have rested, so the freeing never runs beside a key.
-void NoteChangeForCheckThread();
 
 }  // namespace vp

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -128,6 +129,11 @@ public:
             if (slot.entry == kMissing) return kMissing;
             if (slot.hash == hash && EqualNoCase(entries_[slot.entry].first, name)) return slot.entry;
         }
+    }
+    // Empty again, its slots kept for the next check.
+    void Clear() {
+        entries_.clear();
+        std::fill(slots_.begin(), slots_.end(), Slot{});
     }
     Info& operator[](uint32_t index) { return entries_[index].second; }
     // In the order the names were first met.
@@ -336,11 +342,44 @@ struct StringInfo {
     bool used = false;
 };
 
+}  // namespace
+
+// What a check collects, kept by an InfChecker from one check to the next.
+struct InfCheckTables {
+    std::unordered_map<std::string, uint32_t> arguments;
+    std::vector<SectionInfo> sections;
+    NameTable<NameInfo> names;
+    NameSet keys;  // of the current section, for the duplicates
+    std::vector<Reference> references, candidates;
+    std::deque<std::string> owned;  // composed names; a deque never moves them
+    std::vector<TokenUse> tokens;
+    NameTable<StringInfo> strings;
+
+    // Empty, with the memory of the big ones kept (their elements need no destructor).
+    void Clear() {
+        arguments.clear();
+        sections.clear();
+        names.Clear();
+        keys = NameSet();
+        references.clear();
+        candidates.clear();
+        owned.clear();
+        tokens.clear();
+        strings.Clear();
+    }
+};
+
+namespace {
+
+// One check; what it collects lives in the tables it is given.
 class Checker {
 public:
-    Checker(const char* text, size_t length, bool inf, const InfSource& source)
+    Checker(const char* text, size_t length, bool inf, const InfSource& source, InfCheckTables& tables)
         : text_(text), length_(length), inf_(inf), utf16_(source.utf16OnDisk), stop_(source.stop),
-          stopped_(source.stopped) {
+          arguments_(tables.arguments), sections_(tables.sections), names_(tables.names), keys_(tables.keys),
+          references_(tables.references), candidates_(tables.candidates), owned_(tables.owned),
+          tokens_(tables.tokens), strings_(tables.strings) {
+        tables.Clear();
         report_.inf = inf;
     }
 
@@ -350,13 +389,13 @@ public:
         for (size_t lines = 0; at < length_; ++lines) {
             // Every 64 lines, some 50 microseconds apart at the slowest: a key
             // typed meanwhile shares the processor with the check no longer than that.
-            if (Due(lines) && Stopped()) return Stop();
+            if (Due(lines) && Stopped()) return std::move(report_);
             ReadLine(at, line);
             if (line.kind == LineParts::kHeader) OnHeader(line);
             else if (line.kind == LineParts::kEntry) OnEntry(line);
         }
-        if (Stopped()) return Stop();
-        if (inf_ && !Resolve()) return Stop();
+        if (Stopped()) return std::move(report_);
+        if (inf_ && !Resolve()) return std::move(report_);
         std::stable_sort(report_.problems.begin(), report_.problems.end(),
                          [](const InfProblem& a, const InfProblem& b) {
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -370,10 +409,6 @@ public:
 private:
     static bool Due(size_t count) { return (count & 63) == 0; }
     bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
-    InfReport Stop() {
-        if (stopped_ != nullptr) stopped_();
-        return std::move(report_);
-    }
 
     std::string_view View(const Span& s) const { return std::string_view(text_ + s.begin, s.end - s.begin); }
 
@@ -805,25 +840,25 @@ private:
     size_t length_;
     bool inf_, utf16_;
     const std::atomic<bool>* stop_;
-    void (*stopped_)();
     InfReport report_;
-    std::unordered_map<std::string, uint32_t> arguments_;
+    std::unordered_map<std::string, uint32_t>& arguments_;
     uint32_t lineNumber_ = 1;
 
-    std::vector<SectionInfo> sections_;
-    NameTable<NameInfo> names_;
+    std::vector<SectionInfo>& sections_;
+    NameTable<NameInfo>& names_;
     uint32_t current_ = 0;
     bool inSection_ = false, inVersion_ = false, inStrings_ = false, inManufacturer_ = false;
     bool inDestinationDirs_ = false, inInterfaceInstall_ = false, plainSection_ = false;
     bool manufacturerSeen_ = false, mayBeModels_ = true;
-    NameSet keys_;  // of the current section, for the duplicates
+    NameSet& keys_;
     Where versionWhere_{0, 0, 0};
     bool sawSignature_ = false, warnedOutside_ = false;
 
-    std::vector<Reference> references_, candidates_;
-    std::deque<std::string> owned_;  // composed names; a deque never moves them
-    std::vector<TokenUse> tokens_;
-    NameTable<StringInfo> strings_;
+    std::vector<Reference>& references_;
+    std::vector<Reference>& candidates_;
+    std::deque<std::string>& owned_;
+    std::vector<TokenUse>& tokens_;
+    NameTable<StringInfo>& strings_;
     uint32_t occurrence_ = 0;  // counts section headers
 };
 
@@ -859,8 +894,17 @@ bool IsInfDocument(std::string_view fileName, const char* text, size_t length) {
     return false;
 }
 
+InfChecker::InfChecker() : tables_(std::make_unique<InfCheckTables>()) {}
+InfChecker::~InfChecker() = default;
+InfChecker::InfChecker(InfChecker&&) noexcept = default;
+InfChecker& InfChecker::operator=(InfChecker&&) noexcept = default;
+
+InfReport InfChecker::Check(const char* text, size_t length, const InfSource& source) {
+    return Checker(text, length, IsInfDocument(source.fileName, text, length), source, *tables_).Run();
+}
+
 InfReport CheckInfText(const char* text, size_t length, const InfSource& source) {
-    return Checker(text, length, IsInfDocument(source.fileName, text, length), source).Run();
+    return InfChecker().Check(text, length, source);
 }
 
 InfReport CheckInfFileBytes(std::string_view fileName, const char* bytes, size_t length) {

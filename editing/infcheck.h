@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,10 +73,6 @@ struct InfSource {
     // Set by another thread when the answer is no longer wanted (the text
     // changed): the check ends soon after, with a report of what it had found.
     const std::atomic<bool>* stop = nullptr;
-    // Called once when the check has seen `stop`, before it lets go of its
-    // memory, which is freed when this returns: the caller may put that off
-    // until the freeing disturbs nothing. May be null.
-    void (*stopped)() = nullptr;
 };
 
 // An INF by its name (.inf, .inx; an AutoRun file is not one), or by a
@@ -85,6 +82,25 @@ bool IsInfDocument(std::string_view fileName, const char* text, size_t length);
 // Checks the whole text (ANSI bytes, or UTF-8 for a Unicode document) in one
 // linear pass and a pass over the names it collected.
 InfReport CheckInfText(const char* text, size_t length, const InfSource& source);
+
+struct InfCheckTables;
+
+// Checks texts one after another, keeping the memory of what it collects from
+// one check to the next: a check no bigger than an earlier one then neither
+// grows a table (a 50 MB text's come to 120 MB, and growing them
+// touched every page anew) nor frees one when it ends or is stopped.
+class InfChecker {
+public:
+    InfChecker();
+    ~InfChecker();
+    InfChecker(InfChecker&&) noexcept;
+    InfChecker& operator=(InfChecker&&) noexcept;
+
+    InfReport Check(const char* text, size_t length, const InfSource& source);
+
+private:
+    std::unique_ptr<InfCheckTables> tables_;
+};
 
 // A file's bytes as the editor would open them: its encoding detected, UTF-16
 // decoded to UTF-8; then checked. Positions count the decoded text.

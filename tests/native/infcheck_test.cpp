@@ -41,8 +41,8 @@ struct RuleCase {
     const char* name = "t.inf";
 };
 
-TEST(InfCheck, EachRuleMarksItsTextAndNotItsNearMiss) {
-    const RuleCase cases[] = {
+const std::vector<RuleCase>& RuleCases() {
+    static const std::vector<RuleCase> cases = {
         // Version and Signature.
         {InfFault::kNoVersion, "[Strings]\nA=1\n", "1:1:9", kHead},
         {InfFault::kNoSignature, "[Version]\nClass=Net\n", "1:2:7", "[version]\nsignature=\"$CHICAGO$\"\n"},
@@ -105,11 +105,36 @@ TEST(InfCheck, EachRuleMarksItsTextAndNotItsNearMiss) {
         {InfFault::kIniDuplicateKey, "[Main]\nk=1\nK = 2\n", "3:1:1", "[Main]\nk=1\n[Other]\nk=2\n", "a.ini"},
         {InfFault::kIniOutsideSection, "k=v\nj=w\n[Main]\n", "1:1:3", "; note\n\n[Main]\nk=v\n", "a.ini"},
     };
-    for (const RuleCase& c : cases) {
+    return cases;
+}
+
+TEST(InfCheck, EachRuleMarksItsTextAndNotItsNearMiss) {
+    for (const RuleCase& c : RuleCases()) {
         SCOPED_TRACE(std::string(vp::InfFaultCode(c.fault)) + " in \"" + c.shows + "\"");
         EXPECT_EQ(Marks(Check(c.shows, c.name), c.fault), c.mark);
         SCOPED_TRACE("near miss \"" + c.quiet + "\"");
         EXPECT_EQ(Marks(Check(c.quiet, c.name), c.fault), "");
+    }
+}
+
+// A checker that keeps its tables from one text to the next answers each as
+// if it were the first: the same table, every text checked by one checker,
+// each after the others and after a stopped check of a bigger text.
+TEST(InfCheck, OneCheckerAnswersEachTextAsIfNew) {
+    vp::InfChecker checker;
+    std::string big = kHead;
+    for (const RuleCase& c : RuleCases()) big += c.shows + c.quiet;
+    const std::atomic<bool> stopped{true};
+    const auto marks = [&](const std::string& text, const RuleCase& c) {
+        return Marks(checker.Check(text.data(), text.size(), {c.name, false}), c.fault);
+    };
+    for (const RuleCase& c : RuleCases()) {
+        SCOPED_TRACE(std::string(vp::InfFaultCode(c.fault)) + " in \"" + c.shows + "\"");
+        checker.Check(big.data(), big.size(), {"big.inf", false});
+        checker.Check(big.data(), big.size(), {"big.inf", false, &stopped});
+        EXPECT_EQ(marks(c.shows, c), c.mark);
+        SCOPED_TRACE("near miss \"" + c.quiet + "\"");
+        EXPECT_EQ(marks(c.quiet, c), "");
     }
 }
 
@@ -249,23 +274,16 @@ TEST(InfCheck, AMillionProblemsFitTheBudget) {
     EXPECT_LE(bytes, 64u << 20);
 }
 
-int g_stoppedCalls = 0;
-
 // A check whose answer is no longer wanted ends early, with what it had: none
-// of the problems of a text that has them on every line. It says so once,
-// while it still holds its memory; a check that ran to its end never does.
+// of the problems of a text that has them on every line.
 TEST(InfCheck, AStoppedCheckEndsEarly) {
     std::string text = kHead + "[A]\n";
     for (int k = 0; k < 5000; ++k) text += "X=%Undefined%\n";
     for (const bool stopped : {false, true}) {
         SCOPED_TRACE(stopped);
-        g_stoppedCalls = 0;
         const std::atomic<bool> stop{stopped};
-        vp::InfSource source{"t.inf", false, &stop};
-        source.stopped = [] { ++g_stoppedCalls; };
-        const vp::InfReport report = vp::CheckInfText(text.data(), text.size(), source);
+        const vp::InfReport report = vp::CheckInfText(text.data(), text.size(), {"t.inf", false, &stop});
         EXPECT_EQ(report.errors, stopped ? 0u : 5000u);
-        EXPECT_EQ(g_stoppedCalls, stopped ? 1 : 0);
     }
 }
 
