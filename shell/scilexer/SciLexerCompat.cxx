@@ -178,6 +178,7 @@ public:
             QueryPerformanceCounter(&now);
         } while (!gaps_.Empty() && now.QuadPart - start.QuadPart < budget);
         if (gaps_.Empty()) Rest();
+        else Quicken();
     }
 
     void NotifyModifyAttempt(Scintilla::Internal::Document *, void *) override {}
@@ -214,6 +215,7 @@ public:
 private:
     // About 10 ms of lexing a slice, in runs small enough to check the time.
     static constexpr LONGLONG kSliceMilliseconds = 10;
+    static constexpr UINT kQuietMilliseconds = 100;
     static constexpr Pos kSliceBytes = 16 * 1024;
     // How far a run of continued lines is followed to find its start or end.
     static constexpr int kContinuedLinesBack = 1000;
@@ -286,15 +288,28 @@ private:
         if (doc_ != nullptr) doc_->StartStyling(doc_->Length());
     }
 
+    // The background waits for a pause in the edits: while a file loads in
+    // runs, or keys come fast, it would only slow them.
+    // Setting a timer asks the window server: edits in a burst (Replace All)
+    // set it again only now and then.
     void WakeUp() {
-        if (timing_ || gaps_.Empty()) return;
-        timing_ = SetTimer(hwnd_, kTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+        if (gaps_.Empty()) return;
+        const DWORD now = GetTickCount();
+        if (timing_ && !quick_ && now - lastWake_ < kQuietMilliseconds / 2) return;
+        timing_ = SetTimer(hwnd_, kTimer, kQuietMilliseconds, nullptr) != 0;
+        quick_ = false;
+        lastWake_ = now;
+    }
+
+    void Quicken() {
+        if (quick_ || !timing_) return;
+        quick_ = SetTimer(hwnd_, kTimer, USER_TIMER_MINIMUM, nullptr) != 0;
     }
 
     void Rest() {
         if (!timing_) return;
         KillTimer(hwnd_, kTimer);
-        timing_ = false;
+        timing_ = quick_ = false;
     }
 
     using UncolouredRanges = vp::UncolouredRanges;
@@ -304,6 +319,8 @@ private:
     Scintilla::Internal::Document *doc_ = nullptr;
     UncolouredRanges gaps_;
     bool timing_ = false;
+    bool quick_ = false;
+    DWORD lastWake_ = 0;
 };
 
 // The keeper sits in a window slot of its own after the component's pointer:
