@@ -213,8 +213,11 @@ public:
     static constexpr UINT_PTR kTimer = 0x5650;  // clear of the component's own timer ids
 
 private:
-    // About 10 ms of lexing a slice, in runs small enough to check the time.
+    // About 10 ms of lexing a slice, in runs small enough to check the time,
+    // and time between the slices in which the queue runs empty: loops that
+    // handle messages until none is left (a progress bar's) get to the end.
     static constexpr LONGLONG kSliceMilliseconds = 10;
+    static constexpr UINT kSliceEveryMilliseconds = 20;
     static constexpr UINT kQuietMilliseconds = 100;
     static constexpr Pos kSliceBytes = 16 * 1024;
     // How far a run of continued lines is followed to find its start or end.
@@ -303,7 +306,7 @@ private:
 
     void Quicken() {
         if (quick_ || !timing_) return;
-        quick_ = SetTimer(hwnd_, kTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+        quick_ = SetTimer(hwnd_, kTimer, kSliceEveryMilliseconds, nullptr) != 0;
     }
 
     void Rest() {
