@@ -34,7 +34,8 @@
 // the middle entry, `end` Ctrl+End, `home` Ctrl+Home after Ctrl+End, `pgdn`
 // PageDown from the middle, `find` a Find Next from the top that lands on the
 // last line (`search` is the component's search alone, the same search
-// without a move), `goto` Go To Line to the middle line. `coloured` says
+// without a move), `goto` Go To Line to the middle line, `selall` Select
+// All, `copy` its copy to the clipboard. `coloured` says
 // every non-blank line each paint showed had its colours. `key` and `keymax`
 // are the median and longest time from a key posted while the rest of the
 // file is being coloured to its letter painted; `bg s/5MB` the processor time
@@ -472,7 +473,7 @@ std::string CostsText(const WorkCosts& c) {
 
 struct MoveRow {
     size_t mb;
-    double open, jump, end, home, pageDown, find, search, go;
+    double open, jump, end, home, pageDown, find, search, go, selectAll, copy;
     bool coloured;
     double key, keyMax, backgroundPer5Mb, backgroundWall, afterClose;
 };
@@ -533,7 +534,7 @@ MoveRow MeasureMoves(size_t mb, const std::string& temp, const std::function<HWN
         std::fprintf(f, "%s\r\n", kMarker);
         std::fclose(f);
     }
-    MoveRow row{mb, 0, 0, 0, 0, 0, 0, 0, 0, true, 0, 0, 0, 0, 0};
+    MoveRow row{mb, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, true, 0, 0, 0, 0, 0};
 
     HWND opened = nullptr;
     std::vector<double> opens;
@@ -576,11 +577,13 @@ MoveRow MeasureMoves(size_t mb, const std::string& temp, const std::function<HWN
         vp::g_search.resume = 0;
     };
 
-    row.jump = timeMove(none, [&] {
-        HWND list = GetDlgItem(opened, IDC_SECTIONS);
-        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(SendMessageA(list, LB_GETCOUNT, 0, 0) / 2), 0);
-        vp::JumpToSection();
-    });
+    // The list's own selection is the user's click, before the jump.
+    row.jump = timeMove(
+        [&] {
+            HWND list = GetDlgItem(opened, IDC_SECTIONS);
+            SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(SendMessageA(list, LB_GETCOUNT, 0, 0) / 2), 0);
+        },
+        [&] { vp::JumpToSection(); });
     row.end = timeMove(none, [&] { send(SCI_DOCUMENTEND, 0); });
     row.home = timeMove([&] { shown(SCI_DOCUMENTEND, 0); }, [&] { send(SCI_DOCUMENTSTART, 0); });
     row.pageDown = timeMove([&] { shown(SCI_GOTOLINE, static_cast<WPARAM>(lines() / 2)); },
@@ -592,6 +595,13 @@ MoveRow MeasureMoves(size_t mb, const std::string& temp, const std::function<HWN
         SendMessageA(editor(), SCI_SETTARGETRANGE, 0, SendMessageA(editor(), SCI_GETLENGTH, 0, 0));
         SendMessageA(editor(), SCI_SEARCHINTARGET, sizeof kMarker - 1, reinterpret_cast<LPARAM>(kMarker));
     });
+    // Select All, and its copy: the whole text, converted for the clipboard.
+    row.selectAll = timeMove(none, [&] { send(SCI_SELECTALL, 0); });
+    row.copy = timeMove([&] { shown(SCI_SELECTALL, 0); }, [&] { send(SCI_COPY, 0); });
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
     row.open = vpbench::Median(opens);
 
     // Keys while the rest is coloured: each lands while a slice runs, or
@@ -806,18 +816,21 @@ int main(int argc, char** argv) {
         }
     }
     if (moves)
-        std::printf("%-9s %6s %8s %7s %7s %7s %7s %8s %8s %7s %8s %6s %7s %8s %7s %8s\n", "text", "size", "open",
-                    "jump", "end", "home", "pgdn", "find", "search", "goto", "coloured", "key", "keymax", "bg s/5MB",
-                    "bg wall", "closed");
+        std::printf("%-9s %6s %8s %7s %7s %7s %7s %8s %8s %7s %7s %8s %8s %6s %7s %8s %7s %8s\n", "text", "size",
+                    "open", "jump", "end", "home", "pgdn", "find", "search", "goto", "selall", "copy", "coloured",
+                    "key", "keymax", "bg s/5MB", "bg wall", "closed");
     for (size_t mb : moves ? (chosenSizes ? sizes : std::vector<size_t>{1, 50, 300}) : std::vector<size_t>{}) {
         const MoveRow r = MeasureMoves(mb, temp, newWindow, discard);
-        std::printf("%-9s %3zu MB %8.1f %7.1f %7.1f %7.1f %7.1f %8.1f %8.1f %7.1f %8s %6.1f %7.1f %8.2f %7.1f %8.1f\n",
-                    "realistic", r.mb, r.open, r.jump, r.end, r.home, r.pageDown, r.find, r.search, r.go,
-                    r.coloured ? "yes" : "no", r.key, r.keyMax, r.backgroundPer5Mb, r.backgroundWall, r.afterClose);
+        std::printf("%-9s %3zu MB %8.1f %7.1f %7.1f %7.1f %7.1f %8.1f %8.1f %7.1f %7.1f %8.1f %8s %6.1f %7.1f %8.2f "
+                    "%7.1f %8.1f\n",
+                    "realistic", r.mb, r.open, r.jump, r.end, r.home, r.pageDown, r.find, r.search, r.go, r.selectAll,
+                    r.copy, r.coloured ? "yes" : "no", r.key, r.keyMax, r.backgroundPer5Mb, r.backgroundWall,
+                    r.afterClose);
         std::printf("text=realistic size=%zuMB move=jump:%.1f move=end:%.1f move=home:%.1f move=pgdn:%.1f "
-                    "move=find:%.1f search=%.1f move=goto:%.1f coloured=%s key=%.1f keymax=%.1f "
+                    "move=find:%.1f search=%.1f move=goto:%.1f selectall=%.1f copy=%.1f coloured=%s key=%.1f keymax=%.1f "
                     "background=%.2fs/5MB backgroundwall=%.1fs closed=%.1fms open=%.1f build=%s\n",
-                    r.mb, r.jump, r.end, r.home, r.pageDown, r.find, r.search, r.go, r.coloured ? "yes" : "no", r.key,
+                    r.mb, r.jump, r.end, r.home, r.pageDown, r.find, r.search, r.go, r.selectAll, r.copy,
+                    r.coloured ? "yes" : "no", r.key,
                     r.keyMax, r.backgroundPer5Mb, r.backgroundWall, r.afterClose, r.open, Build());
         std::fflush(stdout);
     }

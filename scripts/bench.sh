@@ -29,6 +29,8 @@ case "${1:-}" in
   *) wine files_bench.exe both "$@"; wine files_bench.exe unicode "$@" ;;
 esac
 wine files_bench.exe progress 300
+# Far moves on big files right after their open, and the colouring behind them.
+wine files_bench.exe move
 # Each size in a process of its own: the peak is the process's.
 wine open_memory_bench.exe 300
 wine open_memory_bench.exe 1000

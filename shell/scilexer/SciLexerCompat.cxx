@@ -89,12 +89,18 @@ public:
     void Attach(Scintilla::Internal::Document *doc) {
         if (doc == doc_) return;
         Detach();
+        if (doc == nullptr) return;
+        try {
+            if (!doc->AddWatcher(this, nullptr)) return;
+        } catch (...) {
+            return;  // unwatched, the component colours the document by itself
+        }
         doc_ = doc;
-        if (doc_ == nullptr) return;
-        doc_->AddWatcher(this, nullptr);
-        gaps_.Reset(doc_->Length());
-        HoldMark();
-        WakeUp();
+        Guarded([&] {
+            gaps_.Reset(doc_->Length());
+            HoldMark();
+            WakeUp();
+        });
     }
 
     void Detach() {
@@ -126,6 +132,17 @@ public:
     // An edit colours the shown lines it changed before anything else runs:
     // one above them can change how they start, and no paint would follow.
     void AfterMessage(HWND hwnd, WNDPROC component) {
+        Guarded([&] { CheckAfterMessage(hwnd, component); });
+    }
+    void ColourView(HWND hwnd, WNDPROC component) {
+        Guarded([&] { ColourShown(hwnd, component); });
+    }
+    void ColourSlice(HWND hwnd, WNDPROC component) {
+        Guarded([&] { ColourSomeMore(hwnd, component); });
+    }
+
+private:
+    void CheckAfterMessage(HWND hwnd, WNDPROC component) {
         if (doc_ == nullptr) return;
         const Pos length = doc_->Length();
         const Pos styled = doc_->GetEndStyled();
@@ -136,9 +153,11 @@ public:
         }
         if (edited_) {
             edited_ = false;
-            ColourView(hwnd, component);
+            ColourShown(hwnd, component);
         }
     }
+
+public:
 
     // The component has just coloured [from, to) itself, as asked.
     void ColouredByRequest(Pos from, Pos to) {
@@ -151,7 +170,8 @@ public:
     }
 
     // Before a paint: the lines it may show, and a few around them.
-    void ColourView(HWND hwnd, WNDPROC component) {
+private:
+    void ColourShown(HWND hwnd, WNDPROC component) {
         if (doc_ == nullptr || gaps_.Empty()) return;
         Pos first = 0, last = 0;
         ShownLines(hwnd, component, first, last);
@@ -160,7 +180,7 @@ public:
 
     // One slice of the background work: the text below what is shown first,
     // then what is above it, until the slice's time is up.
-    void ColourSlice(HWND hwnd, WNDPROC component) {
+    void ColourSomeMore(HWND hwnd, WNDPROC component) {
         if (doc_ == nullptr || gaps_.Empty()) {
             Rest();
             return;
@@ -181,6 +201,8 @@ public:
         else Quicken();
     }
 
+public:
+
     void NotifyModifyAttempt(Scintilla::Internal::Document *, void *) override {}
     void NotifySavePoint(Scintilla::Internal::Document *, void *, bool) override {}
     void NotifyStyleNeeded(Scintilla::Internal::Document *, void *, Sci::Position) override {}
@@ -193,6 +215,13 @@ public:
     }
     void NotifyModified(Scintilla::Internal::Document *doc, Scintilla::Internal::DocModification mh, void *) override {
         if (doc != doc_) return;
+        Guarded([&] { FollowEdit(mh); });
+    }
+
+    static constexpr UINT_PTR kTimer = 0x5650;  // clear of the component's own timer ids
+
+private:
+    void FollowEdit(const Scintilla::Internal::DocModification &mh) {
         using Scintilla::ModificationFlags;
         if (Scintilla::FlagSet(mh.modificationType, ModificationFlags::InsertText)) {
             gaps_.Inserted(mh.position, mh.length);
@@ -210,9 +239,26 @@ public:
         WakeUp();
     }
 
-    static constexpr UINT_PTR kTimer = 0x5650;  // clear of the component's own timer ids
+    // Out of memory for the list or the lexer: the keeper lets go, and the
+    // component colours from the top down again, slowly but rightly.
+    template <typename Work>
+    void Guarded(Work work) {
+        try {
+            work();
+        } catch (...) {
+            GiveUp();
+        }
+    }
 
-private:
+    void GiveUp() noexcept {
+        if (doc_ == nullptr) return;
+        doc_->RemoveWatcher(this, nullptr);
+        doc_->StartStyling(0);
+        doc_ = nullptr;
+        gaps_.Clear();
+        Rest();
+    }
+
     // About 10 ms of lexing a slice, in runs small enough to check the time,
     // and time between the slices in which the queue runs empty: loops that
     // handle messages until none is left (a progress bar's) get to the end.
