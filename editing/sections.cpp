@@ -69,8 +69,6 @@ bool g_filling = false;                         // a big fill of some list is un
 
 // Fills that send fewer entries than this take a few milliseconds even under Wine.
 constexpr size_t kLongFill = 20000;
-// Between slices of a long fill the window paints; a slice ends on the clock.
-constexpr ULONGLONG kSliceMs = 30;
 
 int32_t Position(const Listed& l, size_t i) {
     return l.entries[i].stored + (i >= l.shiftFrom ? l.shift : 0);
@@ -220,7 +218,7 @@ bool SendChanges(HWND list, Listed& l, size_t first, size_t last, const ListedEn
         size_t done = 0;
         ULONGLONG sliceStart = GetTickCount64();
         const auto carryOn = [&] {
-            if (!progress || (++done & 255) != 0 || GetTickCount64() - sliceStart < kSliceMs) return true;
+            if (!progress || (++done & 255) != 0 || GetTickCount64() - sliceStart < g_sectionFillSliceMs) return true;
             progress(static_cast<int64_t>(done), static_cast<int64_t>(total));
             sliceStart = GetTickCount64();
             const auto found = g_listed.find(list);
@@ -443,6 +441,7 @@ bool RefreshChanges(HWND list, Listed& l, HWND editor, int64_t length, LRESULT s
 }  // namespace
 
 SectionFillRunner g_runSectionFill = nullptr;
+DWORD g_sectionFillSliceMs = 30;
 
 void NoteTextChange(HWND editor, int64_t position, int64_t length, bool inserted) {
     const auto found = g_byEditor.find(editor);

@@ -32,5 +32,7 @@ void JumpToSection();
 // the fill runs straight through.
 using SectionFillRunner = void (*)(HWND document, const std::function<void(const WorkProgress&)>& fill);
 extern SectionFillRunner g_runSectionFill;
+// How long a slice of such a fill runs before the window paints; tests shorten it.
+extern DWORD g_sectionFillSliceMs;
 
 }  // namespace vp
