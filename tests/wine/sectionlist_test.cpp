@@ -165,6 +165,18 @@ TEST_F(SectionList, ABigFillShowsProgressAndEndsWithEveryEntryTheSelectionAndThe
         EXPECT_EQ(SendMessageA(editor, SCI_GETCURRENTPOS, 0, 0), next.want[target].second);
         EXPECT_EQ(next.text.substr(static_cast<size_t>(next.want[target].second), 8), next.want[target].first);
     }
+
+    // Enter typed at the end: the fill runs inside the editor's own notification.
+    const Headers typed = ManyHeaders(30000, 'Y');
+    SetText(document, typed.text);
+    SendMessageA(editor, SCI_DOCUMENTEND, 0, 0);
+    SetFocus(editor);
+    g_slices = 0;
+    SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);
+    Pump();
+    EXPECT_GT(g_slices, 10);
+    EXPECT_EQ(vptest::ControlText(editor), typed.text + "\r\n");
+    EXPECT_EQ(ListDifference(list, typed.want), "");
 }
 
 TEST_F(SectionList, WhatComesDuringABigFillLeavesNoWrongListAndNoCrash) {
