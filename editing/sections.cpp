@@ -209,10 +209,21 @@ private:
 // `count` entries at `added` (texts in the record) take their place, then the
 // selection is made again. A big change runs as long work, in slices between
 // which windows paint; false when the list went away meanwhile, and its
-// record with it.
+// record with it. *appendedAgain says that every entry from `first` on was
+// added anew, with no item data.
 bool SendChanges(HWND list, Listed& l, size_t first, size_t last, const ListedEntry* added, size_t count,
-                 bool atEnd, LRESULT selected) {
-    const size_t total = last - first + count;
+                 LRESULT selected, bool* appendedAgain) {
+    const size_t listed = l.entries.size();
+    const size_t after = listed - last;
+    const bool atEnd = after == 0;
+    // Every entry inserted or deleted before others moves all of them in the
+    // control's array. When many go before many, taking those after off the
+    // end and appending them again costs less, though under Wine appending to
+    // a long list is itself dear: it must be a good part of the list that changes.
+    const uint64_t changes = last - first + count;
+    const bool again = after > 0 && changes > 1000 && changes * after * 256 > uint64_t{listed} * listed;
+    *appendedAgain = again;
+    const size_t total = (again ? listed : last) - first + count + (again ? after : 0);
     bool alive = true;
     const auto send = [&](const WorkProgress& progress) {
         size_t done = 0;
@@ -227,23 +238,25 @@ bool SendChanges(HWND list, Listed& l, size_t first, size_t last, const ListedEn
         };
         // A list that redraws per entry changes at milliseconds an entry; batch it.
         ToList(list, WM_SETREDRAW, FALSE, 0);
-        if (first == 0 && last > 0 && last == l.entries.size()) {
+        const size_t removedTo = again ? listed : last;
+        if (first == 0 && removedTo > 0 && removedTo == listed) {
             // Every entry goes: one message, not one per entry.
             ToList(list, LB_RESETCONTENT, 0, 0);
-            done = last;
+            done = listed;
         } else {
-            for (size_t i = last; i-- > first;) {
+            for (size_t i = removedTo; i-- > first;) {
                 ToList(list, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
                 if (!carryOn()) return;
             }
         }
-        if (count > 1000) ToList(list, LB_INITSTORAGE, count, static_cast<LPARAM>(count * 16));
+        const size_t coming = count + (again ? after : 0);
+        if (coming > 1000) ToList(list, LB_INITSTORAGE, coming, static_cast<LPARAM>(coming * 16));
         wchar_t entryText[kSectionEntryCapacity + 1];
         const UINT codePage = EditorCodePage(l.editor);
-        for (size_t i = 0; i < count; ++i) {
-            FillEntryText(entryText, l, added[i], codePage);
+        for (size_t i = 0; i < coming; ++i) {
+            FillEntryText(entryText, l, i < count ? added[i] : l.entries[last + i - count], codePage);
             // Appending is cheaper than inserting; both put the entry at index first + i.
-            if (atEnd) ToList(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText));
+            if (atEnd || again) ToList(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText));
             else ToList(list, LB_INSERTSTRING, first + i, reinterpret_cast<LPARAM>(entryText));
             if (!carryOn()) return;
         }
@@ -293,10 +306,10 @@ bool ReplaceEntries(HWND list, Listed& l, size_t from, size_t to, const std::vec
     for (size_t i = 0; i < replacement.size(); ++i) replacement[i].stored = fresh[i].position;
     for (size_t i = head; i < oldCount - tail; ++i) l.deadTextBytes += static_cast<size_t>(l.entries[from + i].length);
 
+    bool appendedAgain = false;
     if (sendToList) {
-        const bool atEnd = from + oldCount == l.entries.size() && tail == 0;
         if (!SendChanges(list, l, from + head, from + oldCount - tail, replacement.data() + head,
-                         fresh.size() - tail - head, atEnd, selected))
+                         fresh.size() - tail - head, selected, &appendedAgain))
             return false;
     } else if (ToList(list, LB_GETCURSEL, 0, 0) != selected) {
         // Nothing to see changed: no repaint (turning redrawing back on repaints
@@ -312,6 +325,8 @@ bool ReplaceEntries(HWND list, Listed& l, size_t from, size_t to, const std::vec
     if (l.shiftFrom >= l.entries.size() || l.shift == 0) ApplyShift(l);
     // Positions of entries that moved, and of new ones, are written when read.
     l.itemDataDue = true;
+    if (appendedAgain)
+        for (size_t i = from + head; i < l.entries.size(); ++i) l.entries[i].itemData = 0;
 
     if (l.deadTextBytes > (1u << 20) && l.deadTextBytes > l.texts.size() / 2) {
         std::string live;

@@ -166,6 +166,39 @@ TEST_F(SectionList, ABigFillShowsProgressAndEndsWithEveryEntryTheSelectionAndThe
         EXPECT_EQ(next.text.substr(static_cast<size_t>(next.want[target].second), 8), next.want[target].first);
     }
 
+    // Many headers added or taken away before many others.
+    const Headers more = ManyHeaders(30000, 'Y');
+    const Headers fewer = ManyHeaders(10000, 'Y');
+    const Headers renamed = ManyHeaders(30000, 'X');
+    const Headers base = ManyHeaders(30000, 'Z');
+    struct Before {
+        const char* name;
+        const Headers* start;
+        const Headers* end;
+    };
+    const Before befores[] = {
+        {"added before", &fewer, &more}, {"taken away before", &more, &fewer}, {"renamed before", &more, &renamed}};
+    const auto joined = [&](const Headers& before) {
+        Entries want = before.want;
+        for (const auto& e : base.want) want.emplace_back(e.first, e.second + static_cast<LRESULT>(before.text.size()));
+        return want;
+    };
+    for (const Before& b : befores) {
+        SCOPED_TRACE(b.name);
+        SetText(document, b.start->text + base.text);
+        Command(IDM_EDIT_REFRESHSECTIONS);
+        ASSERT_EQ(ListDifference(list, joined(*b.start)), "");
+        Select(document, 40000);
+        // Both told to the refresh as edits: only the part before the old headers changes.
+        SendMessageA(editor, SCI_SETTARGETRANGE, 0, b.start->text.size());
+        SendMessageA(editor, SCI_REPLACETARGET, b.end->text.size(), reinterpret_cast<LPARAM>(b.end->text.c_str()));
+        g_slices = 0;
+        Command(IDM_EDIT_REFRESHSECTIONS);
+        EXPECT_GT(g_slices, 10);
+        EXPECT_EQ(ListDifference(list, joined(*b.end)), "");
+        EXPECT_EQ(Selected(document), 40000);
+    }
+
     // Enter typed at the end: the fill runs inside the editor's own notification.
     const Headers typed = ManyHeaders(30000, 'Y');
     SetText(document, typed.text);
