@@ -7,7 +7,9 @@
 // a fresh list of the same style with nothing else, `itemdata` the first read
 // of an entry's position afterwards (the positions are written when read),
 // `slices` how often the fill let the window paint, `stall` the longest time
-// it went without (from the start, between slices, or to the end).
+// it went without (from the start, between slices, or to the end), `before`
+// the refresh after as many other headers were put before those listed (not
+// run for a million: its list would be twice as long).
 #include "benchframe.h"
 
 #include <commctrl.h>
@@ -26,12 +28,12 @@
 
 namespace {
 
-std::string HeadersText(size_t count) {
+std::string HeadersText(size_t count, const char* name = "Section") {
     std::string text;
     text.reserve(count * 40);
     char line[64];
     for (size_t i = 0; i < count; ++i) {
-        std::snprintf(line, sizeof line, "[Section%07zu]\r\nKey=Value %zu\r\n", i, i);
+        std::snprintf(line, sizeof line, "[%s%07zu]\r\nKey=Value %zu\r\n", name, i, i);
         text += line;
     }
     return text;
@@ -66,11 +68,13 @@ int main(int argc, char** argv) {
                             LBS_HASSTRINGS | LBS_NOTIFY;
     vp::g_betweenWorkRuns = NoteBreak;
 
-    std::printf("%9s %10s %10s %11s %7s %9s\n", "headers", "fill", "plain", "itemdata", "slices", "stall");
+    std::printf("%9s %10s %10s %11s %7s %9s %10s\n", "headers", "fill", "plain", "itemdata", "slices", "stall",
+                "before");
     for (size_t count : counts) {
         const std::string text = HeadersText(count);
         const int runs = count >= 1000000 ? 1 : 3;
-        std::vector<double> fills, plains, itemData, stalls;
+        const std::string others = count < 1000000 ? HeadersText(count, "Other") : std::string();
+        std::vector<double> fills, plains, itemData, stalls, befores;
         int slices = 0;
         for (int run = 0; run < runs; ++run) {
             SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
@@ -94,6 +98,10 @@ int main(int argc, char** argv) {
                 std::printf("the list holds %ld entries, not %zu\n", static_cast<long>(SendMessageA(list, LB_GETCOUNT, 0, 0)),
                             count);
             itemData.push_back(vpbench::TimedMs([&] { SendMessageA(list, LB_GETITEMDATA, count / 2, 0); }));
+            if (!others.empty()) {
+                SendMessageA(editor, SCI_INSERTTEXT, 0, reinterpret_cast<LPARAM>(others.c_str()));
+                befores.push_back(vpbench::TimedMs([] { vp::RefreshSectionIndex(); }));
+            }
             SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
             SendMessageA(vp::MdiClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(document), 0);
             vpbench::Pump();
@@ -111,8 +119,10 @@ int main(int argc, char** argv) {
             }));
             DestroyWindow(plain);
         }
-        std::printf("%9zu %10.1f %10.1f %11.1f %7d %9.1f\n", count, vpbench::Median(fills), vpbench::Median(plains),
+        std::printf("%9zu %10.1f %10.1f %11.1f %7d %9.1f ", count, vpbench::Median(fills), vpbench::Median(plains),
                     vpbench::Median(itemData), slices, vpbench::Median(stalls));
+        if (befores.empty()) std::printf("%10s\n", "-");
+        else std::printf("%10.1f\n", vpbench::Median(befores));
         std::fflush(stdout);
     }
     vp::g_betweenWorkRuns = nullptr;
