@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The benchmarks: evaluator speed natively; Replace All, file open and section
-# refresh, Unicode open and save against ANSI, open and save with their
+# The benchmarks: evaluator speed natively; Replace All, the section list's
+# fill for up to a million headers, file open and section refresh, Unicode
+# open and save against ANSI, open and save with their
 # progress shown against without, and the memory an open takes, under Wine.
 # Arguments go to files_bench (a text and sizes; every text at its default
 # sizes without); the progress rows always run at 300 MB. The Unicode rows run
@@ -22,6 +23,7 @@ source scripts/wine-session.sh
 trap 'vp_stop_wine; vp_stop_display' EXIT
 cd "build/$VP_WIN_PRESET"
 wine replace_bench.exe
+wine sectionlist_bench.exe
 case "${1:-}" in
   progress) ;;  # run below in any case
   utf16le|utf8|unicode) wine files_bench.exe "$@" ;;
