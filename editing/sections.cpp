@@ -116,7 +116,18 @@ void WriteDueItemData(HWND list, Listed& l) {
 LRESULT CALLBACK SectionListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_USERDATA));
     switch (message) {
-    case LB_GETITEMDATA: case LB_SETITEMDATA: case LB_ADDSTRING: case LB_INSERTSTRING:
+    case LB_GETITEMDATA:
+        // One entry's position is read from the record: writing them all
+        // first made a jump in a list of a million entries wait for that.
+        if (!g_listBusy) {
+            const auto found = g_listed.find(list);
+            if (found != g_listed.end() && !found->second.filling && found->second.itemDataDue &&
+                wParam < found->second.entries.size() &&
+                static_cast<size_t>(CallWindowProcW(original, list, LB_GETCOUNT, 0, 0)) == found->second.entries.size())
+                return Position(found->second, wParam);
+        }
+        break;
+    case LB_SETITEMDATA: case LB_ADDSTRING: case LB_INSERTSTRING:
     case LB_DELETESTRING: case LB_RESETCONTENT: case LB_SETCOUNT: case LB_DIR: case LB_ADDFILE:
         if (!g_listBusy) {
             // A list half filled answers as it stands: its record is not the list's yet.
