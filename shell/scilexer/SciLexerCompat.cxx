@@ -127,6 +127,20 @@ public:
     };
     bool InStyling() const { return styling_; }
 
+    class Nested {
+    public:
+        explicit Nested(ColourKeeper &keeper) : keeper_(keeper) { ++keeper_.depth_; }
+        ~Nested() { --keeper_.depth_; }
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+    private:
+        ColourKeeper &keeper_;
+    };
+    bool Outermost() const { return depth_ == 0; }
+    // A paint from inside another message showed what was coloured then; the
+    // outermost message's end colours and paints again what it missed.
+    void PaintedUncoloured() { edited_ = true; }
+
     // After any message: whatever lowered the mark without an edit (a lexer
     // property, a cleared style) asks for the text below it again.
     // An edit colours the shown lines it changed before anything else runs:
@@ -364,6 +378,7 @@ private:
     using UncolouredRanges = vp::UncolouredRanges;
     HWND hwnd_;
     bool styling_ = false;
+    int depth_ = 0;
     bool edited_ = false;
     Scintilla::Internal::Document *doc_ = nullptr;
     UncolouredRanges gaps_;
@@ -437,24 +452,38 @@ LRESULT CALLBACK CompatWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return Forward(hwnd, msg, wParam, lParam);
     }
     if (msg == g_uncolouredMessage) return static_cast<LRESULT>(keeper->Uncoloured());
+    // The keeper works only between the outermost messages to the editor: a
+    // message sent from inside another (a notification's handler asking the
+    // editor something back) can come while the document has changed and
+    // the keeper has not been told yet.
+    const bool outermost = keeper->Outermost() && !keeper->InStyling();
     if (msg == WM_TIMER && wParam == ColourKeeper::kTimer) {
-        if (!keeper->InStyling()) keeper->ColourSlice(hwnd, g_componentProc);
+        if (outermost) {
+            ColourKeeper::Nested nested(*keeper);
+            keeper->ColourSlice(hwnd, g_componentProc);
+        }
         return 0;
     }
-    if (msg == WM_PAINT && !keeper->InStyling()) keeper->ColourView(hwnd, g_componentProc);
     LRESULT result = 0;
-    if (msg == SCI_COLOURISE) {
-        {
-            ColourKeeper::Styling styling(*keeper);
-            result = Forward(hwnd, msg, wParam, lParam);
+    {
+        ColourKeeper::Nested nested(*keeper);
+        if (msg == WM_PAINT) {
+            if (outermost) keeper->ColourView(hwnd, g_componentProc);
+            else keeper->PaintedUncoloured();
         }
-        keeper->ColouredByRequest(static_cast<Sci::Position>(wParam), static_cast<Sci::Position>(lParam));
-    } else {
-        result = Forward(hwnd, msg, wParam, lParam);
-        if (msg == SCI_SETDOCPOINTER)
-            keeper->Attach(reinterpret_cast<Scintilla::Internal::Document *>(Forward(hwnd, SCI_GETDOCPOINTER, 0, 0)));
+        if (msg == SCI_COLOURISE) {
+            {
+                ColourKeeper::Styling styling(*keeper);
+                result = Forward(hwnd, msg, wParam, lParam);
+            }
+            keeper->ColouredByRequest(static_cast<Sci::Position>(wParam), static_cast<Sci::Position>(lParam));
+        } else {
+            result = Forward(hwnd, msg, wParam, lParam);
+            if (msg == SCI_SETDOCPOINTER)
+                keeper->Attach(reinterpret_cast<Scintilla::Internal::Document *>(Forward(hwnd, SCI_GETDOCPOINTER, 0, 0)));
+        }
     }
-    if (!keeper->InStyling()) keeper->AfterMessage(hwnd, g_componentProc);
+    if (outermost) keeper->AfterMessage(hwnd, g_componentProc);
     return result;
 }
 

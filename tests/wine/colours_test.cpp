@@ -58,14 +58,41 @@ std::string Codes(const std::string& styles) {
     return codes;
 }
 
+// The editor's parent answers every notification by asking the editor back,
+// as a document window does (its status line): the questions come in the
+// middle of edits, before all of the document's watchers have been told.
+LRESULT CALLBACK AskingParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NOTIFY) {
+        HWND editor = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+        SendMessageA(editor, SCI_GETCURRENTPOS, 0, 0);
+        SendMessageA(editor, SCI_GETLENGTH, 0, 0);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+HWND AskingParent() {
+    static const ATOM registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = AskingParentProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "VpAskingParent";
+        return RegisterClassA(&wc);
+    }();
+    (void)registered;
+    return CreateWindowExA(0, "VpAskingParent", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 720, 540, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
 class Editor {
 public:
     Editor() {
-        hwnd_ = CreateWindowExA(0, "Scintilla", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+        parent_ = AskingParent();
+        hwnd_ = CreateWindowExA(0, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 0, 700, 500, parent_, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
         Send(SCI_SETLEXER, kLexerAsm);
     }
-    ~Editor() { DestroyWindow(hwnd_); }
+    ~Editor() { DestroyWindow(parent_); }
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
@@ -113,6 +140,7 @@ public:
     }
 
 private:
+    HWND parent_;
     HWND hwnd_;
 };
 
@@ -343,6 +371,23 @@ TEST_F(Colours, ClosingOneEditorLeavesTheOtherColouring) {
         Pump();
     }
     ExpectEverythingAsWhole("after a close");
+}
+
+// Once everything is coloured, a key typed in the middle leaves only its own
+// neighbourhood to colour, however the parent answers the edit's
+// notifications, and a colouring of the whole text asked for by name leaves
+// nothing.
+TEST_F(Colours, AnEditLeavesOnlyItsNeighbourhoodToColour) {
+    Open(BigText(4u << 20));
+    ASSERT_TRUE(ColourTheRest(shown_));
+    const LRESULT middle = shown_.Send(SCI_GETLINECOUNT) / 2;
+    shown_.Send(SCI_GOTOLINE, static_cast<WPARAM>(middle));
+    UpdateWindow(shown_.Hwnd());
+    shown_.Send(SCI_ADDTEXT, 1, reinterpret_cast<LPARAM>("x"));
+    UpdateWindow(shown_.Hwnd());
+    EXPECT_LT(shown_.Uncoloured(), 128 * 1024);
+    shown_.Send(SCI_COLOURISE, 0, static_cast<LPARAM>(-1));
+    EXPECT_EQ(shown_.Uncoloured(), 0);
 }
 
 }  // namespace
