@@ -321,10 +321,7 @@ TEST_F(Colours, EditsAroundUncolouredTextLeaveNoWrongColour) {
 
     // Once everything is coloured, a line's end that starts or stops
     // continuing it colours the next line again, and only that.
-    struct LineEnd {
-        const char* name;
-        void (*apply)(const Editor&, LRESULT line);
-    } lineEnds[] = {
+    const Edit lineEnds[] = {
         {"a backslash typed at the end of a comment",
          [](const Editor& e, LRESULT line) {
              for (;; ++line) {
@@ -347,7 +344,7 @@ TEST_F(Colours, EditsAroundUncolouredTextLeaveNoWrongColour) {
              }
          }},
     };
-    for (const LineEnd& edit : lineEnds) {
+    for (const Edit& edit : lineEnds) {
         const LRESULT line = shown_.Send(SCI_GETLINECOUNT) / 3;
         shown_.Send(SCI_SETFIRSTVISIBLELINE, static_cast<WPARAM>(line));
         UpdateWindow(shown_.Hwnd());
