@@ -33,8 +33,8 @@
 // text not coloured yet, up to its first paint: `jump` a section-list jump to
 // the middle entry, `end` Ctrl+End, `home` Ctrl+Home after Ctrl+End, `pgdn`
 // PageDown from the middle, `find` a Find Next from the top that lands on the
-// last line (`search` is the component's search alone, the same search
-// without a move), `goto` Go To Line to the middle line, `selall` Select
+// last line (`search` the same Find Next with the last line already shown:
+// the search alone), `goto` Go To Line to the middle line, `selall` Select
 // All, `copy` its copy to the clipboard. `coloured` says
 // every non-blank line each paint showed had its colours. `key` and `keymax`
 // are the median and longest time from a key posted while the rest of the
@@ -590,11 +590,14 @@ MoveRow MeasureMoves(size_t mb, const std::string& temp, const std::function<HWN
                             [&] { send(SCI_PAGEDOWN, 0); });
     row.find = timeMove(findFromTop, [&] { vp::FindNext(); });
     row.go = timeMove(none, [&] { send(SCI_GOTOLINE, static_cast<WPARAM>(lines() / 2 - 1)); });
-    // The search alone, on a file whose end is already shown and coloured.
-    row.search = timeMove([&] { shown(SCI_DOCUMENTEND, 0); }, [&] {
-        SendMessageA(editor(), SCI_SETTARGETRANGE, 0, SendMessageA(editor(), SCI_GETLENGTH, 0, 0));
-        SendMessageA(editor(), SCI_SEARCHINTARGET, sizeof kMarker - 1, reinterpret_cast<LPARAM>(kMarker));
-    });
+    // The same Find Next with its landing already shown and coloured: what
+    // the search itself takes.
+    row.search = timeMove(
+        [&] {
+            shown(SCI_DOCUMENTEND, 0);
+            findFromTop();
+        },
+        [&] { vp::FindNext(); });
     // Select All, and its copy: the whole text, converted for the clipboard.
     row.selectAll = timeMove(none, [&] { send(SCI_SELECTALL, 0); });
     row.copy = timeMove([&] { shown(SCI_SELECTALL, 0); }, [&] { send(SCI_COPY, 0); });
