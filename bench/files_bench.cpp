@@ -4,7 +4,7 @@
 // progress shown against the same without it. Prints medians in
 // milliseconds, a table per run and one line per text and size to compare
 // runs with.
-//   files_bench [brackets|realistic|both|utf16le|utf8|unicode|progress] [MB ...]
+//   files_bench [brackets|realistic|both|utf16le|utf8|unicode|progress|move] [MB ...]
 // Without sizes: brackets at 1, 10 and 50 MB, realistic at 1, 10, 50 and 300,
 // the Unicode texts at 10 and 50, progress at 300. Without a text: all of
 // them but progress, whose rows are long; it runs only when named.
@@ -28,6 +28,21 @@
 // progress costs, not what pumping does. `shown` says the bar was up in every
 // run that showed it and in none of the others. The `where` lines take one of
 // each work apart (see WorkCosts).
+// `move` rows (realistic text at 1, 50 and 300 MB by default; named to run)
+// time, each on a file opened afresh and shown at its top, a move far into
+// text not coloured yet, up to its first paint: `jump` a section-list jump to
+// the middle entry, `end` Ctrl+End, `home` Ctrl+Home after Ctrl+End, `pgdn`
+// PageDown from the middle, `find` a Find Next from the top that lands on the
+// last line (`search` the same Find Next with the last line already shown:
+// the search alone), `goto` Go To Line to the middle line, `selall` Select
+// All, `copy` its copy to the clipboard. `coloured` says
+// every non-blank line each paint showed had its colours. `key` and `keymax`
+// are the median and longest time from a key posted while the rest of the
+// file is being coloured to its letter painted; `bg s/5MB` the processor time
+// the background colouring takes per 5 MB of text, `bg wall` how long it runs
+// to the end, `closed` the processor milliseconds spent in the second after
+// closing a document whose colouring had only begun. `open` is the Open of
+// the same run, for the realistic rows' open/limit beside it.
 #include "benchframe.h"
 
 #include <commctrl.h>
@@ -46,6 +61,7 @@
 #include "Scintilla.h"
 #include "doccontrols.h"
 #include "files.h"
+#include "findreplace.h"
 #include "inftext.h"
 #include "longwork.h"
 #include "resource.h"
@@ -454,6 +470,181 @@ std::string CostsText(const WorkCosts& c) {
 
 }  // namespace
 
+
+struct MoveRow {
+    size_t mb;
+    double open, jump, end, home, pageDown, find, search, go, selectAll, copy;
+    bool coloured;
+    double key, keyMax, backgroundPer5Mb, backgroundWall, afterClose;
+};
+
+UINT UncolouredMessage() {
+    static const UINT message = RegisterWindowMessageA("VostraPellam.UncolouredBytes");
+    return message;
+}
+
+// Whether every non-blank line the editor shows carries colours: an
+// uncoloured line is all the default style.
+bool ShownLinesColoured(HWND editor) {
+    const LRESULT top = SendMessageA(editor, SCI_DOCLINEFROMVISIBLE, SendMessageA(editor, SCI_GETFIRSTVISIBLELINE, 0, 0), 0);
+    const LRESULT last = std::min(top + SendMessageA(editor, SCI_LINESONSCREEN, 0, 0),
+                                  SendMessageA(editor, SCI_GETLINECOUNT, 0, 0) - 1);
+    for (LRESULT line = top; line <= last; ++line) {
+        const LRESULT from = SendMessageA(editor, SCI_POSITIONFROMLINE, static_cast<WPARAM>(line), 0);
+        const LRESULT to = SendMessageA(editor, SCI_GETLINEENDPOSITION, static_cast<WPARAM>(line), 0);
+        std::string cells(static_cast<size_t>(to - from) * 2 + 2, '\0');
+        Sci_TextRange range{{static_cast<Sci_PositionCR>(from), static_cast<Sci_PositionCR>(to)}, &cells[0]};
+        SendMessageA(editor, SCI_GETSTYLEDTEXT, 0, reinterpret_cast<LPARAM>(&range));
+        bool text = false, styled = false;
+        for (size_t i = 0; i + 1 < cells.size() - 2; i += 2) {
+            text = text || (cells[i] != ' ' && cells[i] != '\t');
+            styled = styled || cells[i + 1] != 0;
+        }
+        if (text && !styled) return false;
+    }
+    return true;
+}
+
+double ProcessorMs() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) / 1e4;
+}
+
+// Runs the program's message loop for `ms`, or until `done` says so.
+void PumpFor(double ms, const std::function<bool()>& done = [] { return false; }) {
+    const auto t0 = std::chrono::steady_clock::now();
+    while (!done() && vpbench::MsSince(t0) < ms) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        vpbench::Pump();
+    }
+}
+
+MoveRow MeasureMoves(size_t mb, const std::string& temp, const std::function<HWND()>& newWindow,
+                     const std::function<void(HWND)>& discard) {
+    const int runs = RunsFor(mb);
+    const std::string path = temp + "vp-bench-move-" + std::to_string(mb) + ".inf";
+    vpbench::WriteInfFile(vpbench::InfText::kRealistic, path, static_cast<uint64_t>(mb) * 1000 * 1000,
+                          static_cast<unsigned>(mb));
+    static const char kMarker[] = "; the last line of the bench's file";
+    if (FILE* f = std::fopen(path.c_str(), "ab")) {
+        std::fprintf(f, "%s\r\n", kMarker);
+        std::fclose(f);
+    }
+    MoveRow row{mb, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, true, 0, 0, 0, 0, 0};
+
+    HWND opened = nullptr;
+    std::vector<double> opens;
+    // A file opened afresh, shown at its top as Open leaves it.
+    const auto open = [&] {
+        if (opened != nullptr) discard(opened);
+        opened = newWindow();
+        vpbench::Pump();
+        const auto t0 = std::chrono::steady_clock::now();
+        LoadInto(opened, path);
+        opens.push_back(vpbench::MsSince(t0));
+        UpdateWindow(GetDlgItem(opened, IDC_EDITOR));
+    };
+    const auto editor = [&] { return GetDlgItem(opened, IDC_EDITOR); };
+    const auto lines = [&] { return SendMessageA(editor(), SCI_GETLINECOUNT, 0, 0); };
+    const auto timeMove = [&](const std::function<void()>& before, const std::function<void()>& move) {
+        std::vector<double> ms;
+        for (int run = 0; run < runs; ++run) {
+            open();
+            before();
+            const auto t0 = std::chrono::steady_clock::now();
+            move();
+            UpdateWindow(editor());
+            ms.push_back(vpbench::MsSince(t0));
+            row.coloured = ShownLinesColoured(editor()) && row.coloured;
+        }
+        return vpbench::Median(ms);
+    };
+    const auto none = [] {};
+    const auto send = [&](UINT msg, WPARAM w) { SendMessageA(editor(), msg, w, 0); };
+    const auto shown = [&](UINT msg, WPARAM w) {
+        send(msg, w);
+        UpdateWindow(editor());
+    };
+    const auto findFromTop = [&] {
+        vp::g_search.findText = kMarker;
+        vp::g_search.codePage = CP_ACP;
+        vp::g_search.flags = 0;
+        vp::g_search.matchHeld = true;
+        vp::g_search.resume = 0;
+    };
+
+    // The list's own selection is the user's click, before the jump.
+    row.jump = timeMove(
+        [&] {
+            HWND list = GetDlgItem(opened, IDC_SECTIONS);
+            SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(SendMessageA(list, LB_GETCOUNT, 0, 0) / 2), 0);
+        },
+        [&] { vp::JumpToSection(); });
+    row.end = timeMove(none, [&] { send(SCI_DOCUMENTEND, 0); });
+    row.home = timeMove([&] { shown(SCI_DOCUMENTEND, 0); }, [&] { send(SCI_DOCUMENTSTART, 0); });
+    row.pageDown = timeMove([&] { shown(SCI_GOTOLINE, static_cast<WPARAM>(lines() / 2)); },
+                            [&] { send(SCI_PAGEDOWN, 0); });
+    row.find = timeMove(findFromTop, [&] { vp::FindNext(); });
+    row.go = timeMove(none, [&] { send(SCI_GOTOLINE, static_cast<WPARAM>(lines() / 2 - 1)); });
+    // The same Find Next with its landing already shown and coloured: what
+    // the search itself takes.
+    row.search = timeMove(
+        [&] {
+            shown(SCI_DOCUMENTEND, 0);
+            findFromTop();
+        },
+        [&] { vp::FindNext(); });
+    // Select All, and its copy: the whole text, converted for the clipboard.
+    row.selectAll = timeMove(none, [&] { send(SCI_SELECTALL, 0); });
+    row.copy = timeMove([&] { shown(SCI_SELECTALL, 0); }, [&] { send(SCI_COPY, 0); });
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    row.open = vpbench::Median(opens);
+
+    // Keys while the rest is coloured: each lands while a slice runs, or
+    // between two.
+    open();
+    shown(SCI_GOTOLINE, static_cast<WPARAM>(lines() / 2));
+    std::vector<double> keys;
+    for (int i = 0; i < 15; ++i) {
+        PumpFor(150);  // the background takes up again after a pause in the typing
+        if (SendMessageA(editor(), UncolouredMessage(), 0, 0) == 0) break;
+        const LRESULT before = SendMessageA(editor(), SCI_GETLENGTH, 0, 0);
+        const auto t0 = std::chrono::steady_clock::now();
+        PostMessageA(editor(), WM_CHAR, 'x', 1);
+        PumpFor(2000, [&] { return SendMessageA(editor(), SCI_GETLENGTH, 0, 0) != before; });
+        UpdateWindow(editor());
+        keys.push_back(vpbench::MsSince(t0));
+    }
+    row.key = keys.empty() ? std::nan("") : vpbench::Median(keys);
+    row.keyMax = keys.empty() ? std::nan("") : *std::max_element(keys.begin(), keys.end());
+
+    // The background's whole cost, from a file just opened to its last slice.
+    open();
+    const double cpu0 = ProcessorMs();
+    const auto wall0 = std::chrono::steady_clock::now();
+    PumpFor(1e6, [&] { return SendMessageA(editor(), UncolouredMessage(), 0, 0) == 0; });
+    row.backgroundWall = vpbench::MsSince(wall0) / 1000;
+    row.backgroundPer5Mb = (ProcessorMs() - cpu0) / 1000 / (static_cast<double>(mb) / 5);
+
+    // Closing the document stops its colouring.
+    open();
+    PumpFor(300);
+    discard(opened);
+    opened = nullptr;
+    const double cpu1 = ProcessorMs();
+    PumpFor(1000);
+    row.afterClose = ProcessorMs() - cpu1;
+    DeleteFileA(path.c_str());
+    return row;
+}
+
 int main(int argc, char** argv) {
     HWND frame = vpbench::OpenFrame();
     if (frame == nullptr) return 1;
@@ -461,8 +652,9 @@ int main(int argc, char** argv) {
     std::vector<UnicodeText> unicodeTexts = {kUtf16Le, kUtf8};
     const std::string chosen = argc > 1 ? argv[1] : "";
     int first = 2;
-    bool progress = false;
+    bool progress = false, moves = false;
     if (chosen == "progress") kinds = {}, unicodeTexts = {}, progress = true;
+    else if (chosen == "move") kinds = {}, unicodeTexts = {}, moves = true;
     else if (chosen == "brackets") kinds = {vpbench::InfText::kBrackets}, unicodeTexts = {};
     else if (chosen == "realistic") kinds = {vpbench::InfText::kRealistic}, unicodeTexts = {};
     else if (chosen == "both") unicodeTexts = {};
@@ -625,6 +817,25 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             unicodeRows.push_back(r);
         }
+    }
+    if (moves)
+        std::printf("%-9s %6s %8s %7s %7s %7s %7s %8s %8s %7s %7s %8s %8s %6s %7s %8s %7s %8s\n", "text", "size",
+                    "open", "jump", "end", "home", "pgdn", "find", "search", "goto", "selall", "copy", "coloured",
+                    "key", "keymax", "bg s/5MB", "bg wall", "closed");
+    for (size_t mb : moves ? (chosenSizes ? sizes : std::vector<size_t>{1, 50, 300}) : std::vector<size_t>{}) {
+        const MoveRow r = MeasureMoves(mb, temp, newWindow, discard);
+        std::printf("%-9s %3zu MB %8.1f %7.1f %7.1f %7.1f %7.1f %8.1f %8.1f %7.1f %7.1f %8.1f %8s %6.1f %7.1f %8.2f "
+                    "%7.1f %8.1f\n",
+                    "realistic", r.mb, r.open, r.jump, r.end, r.home, r.pageDown, r.find, r.search, r.go, r.selectAll,
+                    r.copy, r.coloured ? "yes" : "no", r.key, r.keyMax, r.backgroundPer5Mb, r.backgroundWall,
+                    r.afterClose);
+        std::printf("text=realistic size=%zuMB move=jump:%.1f move=end:%.1f move=home:%.1f move=pgdn:%.1f "
+                    "move=find:%.1f search=%.1f move=goto:%.1f selectall=%.1f copy=%.1f coloured=%s key=%.1f keymax=%.1f "
+                    "background=%.2fs/5MB backgroundwall=%.1fs closed=%.1fms open=%.1f build=%s\n",
+                    r.mb, r.jump, r.end, r.home, r.pageDown, r.find, r.search, r.go, r.selectAll, r.copy,
+                    r.coloured ? "yes" : "no", r.key,
+                    r.keyMax, r.backgroundPer5Mb, r.backgroundWall, r.afterClose, r.open, Build());
+        std::fflush(stdout);
     }
     std::vector<ProgressRow> progressRows;
     if (progress)

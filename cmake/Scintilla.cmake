@@ -12,11 +12,11 @@ file(GLOB VP_LEXLIB "${LEX}/lexlib/*.cxx")
 
 add_library(SciLexer SHARED
   ${VP_SCI_CORE} ${VP_SCI_WIN32} ${VP_LEXLIB} "${LEX}/lexers/LexAsm.cxx"
-  "${CMAKE_SOURCE_DIR}/shell/scilexer/SciLexerCompat.cxx"
+  "${CMAKE_SOURCE_DIR}/shell/scilexer/SciLexerCompat.cxx" "${CMAKE_SOURCE_DIR}/editing/uncoloured.cpp"
   "${CMAKE_SOURCE_DIR}/shell/scilexer/SciLexer.def")
 set_target_properties(SciLexer PROPERTIES PREFIX "" OUTPUT_NAME "SciLexer"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-target_include_directories(SciLexer PRIVATE "${SCI}/include" "${SCI}/src" "${SCI}/win32"
+target_include_directories(SciLexer PRIVATE "${SCI}/include" "${SCI}/src" "${SCI}/win32" "${CMAKE_SOURCE_DIR}/editing"
   "${LEX}/include" "${LEX}/lexlib")
 target_compile_definitions(SciLexer PRIVATE NDEBUG)
 target_compile_options(SciLexer PRIVATE -O2 -w)

@@ -37,6 +37,15 @@ void SetFont(HWND editor, int style, const std::string& font) {
     Sci(editor, SCI_STYLESETFONT, static_cast<WPARAM>(style), reinterpret_cast<LPARAM>(font.c_str()));
 }
 
+// A new pane's text is coloured by the lexer. A pane restyled with text in it
+// (the high-contrast switch) keeps the lexer's styles, which only changed
+// their colours: a repaint shows them, where lexing a big file again would
+// freeze the window about as long as opening it did.
+void ColourAgain(HWND sci) {
+    if (Sci(sci, SCI_GETLENGTH) == 0) Sci(sci, SCI_COLOURISE, 0, -1);
+    else InvalidateRect(sci, nullptr, TRUE);
+}
+
 void StyleEditor(HWND editor) {
     const ThemeBlock& base = g_theme.blocks[0];
     Sci(editor, SCI_STYLESETFORE, STYLE_DEFAULT, base.foreground);
@@ -60,7 +69,7 @@ void StyleEditor(HWND editor) {
     Sci(editor, SCI_SETSELFORE, 1, 0xFFFFFF);
     Sci(editor, SCI_SETSELBACK, 1, 0xC8640A);
     Sci(editor, SCI_SETCARETFORE, 0);
-    Sci(editor, SCI_COLOURISE, 0, -1);
+    ColourAgain(editor);
 }
 
 // The console keeps the component's own look.
@@ -88,7 +97,7 @@ void StyleForHighContrast(HWND sci, const std::string& font) {
     Sci(sci, SCI_SETSELFORE, 1, GetSysColor(COLOR_HIGHLIGHTTEXT));
     Sci(sci, SCI_SETSELBACK, 1, GetSysColor(COLOR_HIGHLIGHT));
     Sci(sci, SCI_SETCARETFORE, text);
-    Sci(sci, SCI_COLOURISE, 0, -1);
+    ColourAgain(sci);
 }
 
 }  // namespace

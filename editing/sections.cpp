@@ -55,11 +55,20 @@ struct Listed {
     int64_t lengthAtRefresh = 0;
     int64_t changedFrom = kUnchanged;    // first changed position
     int64_t unchangedTail = kUnchanged;  // bytes at the end untouched by every change
+
+    // A big fill lets windows paint between its slices; the list is half
+    // filled meanwhile, and a change told then is for the next refresh.
+    bool filling = false;
+    bool changedWhileFilling = false;
 };
 
 std::map<HWND, Listed> g_listed;                // by section list
 std::unordered_map<HWND, Listed*> g_byEditor;   // the same, by the editor that notifies
 bool g_listBusy = false;                        // while our own messages go to a list
+bool g_filling = false;                         // a big fill of some list is under way
+
+// Fills that send fewer entries than this take a few milliseconds even under Wine.
+constexpr size_t kLongFill = 20000;
 
 int32_t Position(const Listed& l, size_t i) {
     return l.entries[i].stored + (i >= l.shiftFrom ? l.shift : 0);
@@ -92,6 +101,7 @@ LRESULT CALLBACK SectionListProc(HWND list, UINT message, WPARAM wParam, LPARAM 
 void WriteDueItemData(HWND list, Listed& l) {
     if (!l.itemDataDue) return;
     l.itemDataDue = false;
+    const bool busy = g_listBusy;  // another list's fill may be under way
     g_listBusy = true;
     for (size_t i = 0; i < l.entries.size(); ++i) {
         const int32_t position = Position(l, i);
@@ -100,17 +110,29 @@ void WriteDueItemData(HWND list, Listed& l) {
             l.entries[i].itemData = position;
         }
     }
-    g_listBusy = false;
+    g_listBusy = busy;
 }
 
 LRESULT CALLBACK SectionListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_USERDATA));
     switch (message) {
-    case LB_GETITEMDATA: case LB_SETITEMDATA: case LB_ADDSTRING: case LB_INSERTSTRING:
-    case LB_DELETESTRING: case LB_RESETCONTENT: case LB_SETCOUNT: case LB_DIR: case LB_ADDFILE:
+    case LB_GETITEMDATA:
+        // One entry's position is read from the record: writing them all
+        // first made a jump in a list of a million entries wait for that.
         if (!g_listBusy) {
             const auto found = g_listed.find(list);
-            if (found != g_listed.end()) WriteDueItemData(list, found->second);
+            if (found != g_listed.end() && !found->second.filling && found->second.itemDataDue &&
+                wParam < found->second.entries.size() &&
+                static_cast<size_t>(CallWindowProcW(original, list, LB_GETCOUNT, 0, 0)) == found->second.entries.size())
+                return Position(found->second, wParam);
+        }
+        break;
+    case LB_SETITEMDATA: case LB_ADDSTRING: case LB_INSERTSTRING:
+    case LB_DELETESTRING: case LB_RESETCONTENT: case LB_SETCOUNT: case LB_DIR: case LB_ADDFILE:
+        if (!g_listBusy) {
+            // A list half filled answers as it stands: its record is not the list's yet.
+            const auto found = g_listed.find(list);
+            if (found != g_listed.end() && !found->second.filling) WriteDueItemData(list, found->second);
         }
         break;
     case WM_NCDESTROY:
@@ -168,8 +190,9 @@ bool SameText(const Listed& l, const ListedEntry& entry, const char* text, int32
 
 // The entry as the list shows it: the header's bytes read in the document's
 // code page (a UTF-8 character cut by the 101-byte limit shows as one mark).
-void FillEntryText(wchar_t* out, const char* text, int32_t origin, const SectionSpan& span, UINT codePage) {
-    const int n = MultiByteToWideChar(codePage, 0, text + (span.position - origin), span.length, out,
+// From the record, not the editor: a long fill lets the editor's text change.
+void FillEntryText(wchar_t* out, const Listed& l, const ListedEntry& entry, UINT codePage) {
+    const int n = MultiByteToWideChar(codePage, 0, l.texts.data() + entry.offset, entry.length, out,
                                       static_cast<int>(kSectionEntryCapacity));
     out[n > 0 ? n : 0] = L'\0';
 }
@@ -180,10 +203,98 @@ void SelectAsAfterRefill(HWND list, LRESULT selected) {
     ToList(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
+// Sets a flag for as long as it lives, whatever way the scope is left.
+class Raised {
+public:
+    explicit Raised(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~Raised() { flag_ = before_; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
+
+// The list's part of ReplaceEntries: its entries [first, last) go and the
+// `count` entries at `added` (texts in the record) take their place, then the
+// selection is made again. A big change runs as long work, in slices between
+// which windows paint; false when the list went away meanwhile, and its
+// record with it. *appendedAgain says that every entry from `first` on was
+// added anew, with no item data.
+bool SendChanges(HWND list, Listed& l, size_t first, size_t last, const ListedEntry* added, size_t count,
+                 LRESULT selected, bool* appendedAgain) {
+    const size_t listed = l.entries.size();
+    const size_t after = listed - last;
+    const bool atEnd = after == 0;
+    // Every entry inserted or deleted before others moves all of them in the
+    // control's array. When many go before many, taking those after off the
+    // end and appending them again costs less, though under Wine appending to
+    // a long list is itself dear: it must be a good part of the list that changes.
+    const uint64_t changes = last - first + count;
+    const bool again = after > 0 && changes > 1000 && changes * after * 256 > uint64_t{listed} * listed;
+    *appendedAgain = again;
+    const size_t total = (again ? listed : last) - first + count + (again ? after : 0);
+    bool alive = true;
+    const auto send = [&](const WorkProgress& progress) {
+        size_t done = 0;
+        ULONGLONG sliceStart = GetTickCount64();
+        const auto carryOn = [&] {
+            if (!progress || (++done & 255) != 0 || GetTickCount64() - sliceStart < g_sectionFillSliceMs) return true;
+            progress(static_cast<int64_t>(done), static_cast<int64_t>(total));
+            sliceStart = GetTickCount64();
+            const auto found = g_listed.find(list);
+            alive = found != g_listed.end() && &found->second == &l && IsWindow(list);
+            return alive;
+        };
+        // A list that redraws per entry changes at milliseconds an entry; batch it.
+        ToList(list, WM_SETREDRAW, FALSE, 0);
+        const size_t removedTo = again ? listed : last;
+        if (first == 0 && removedTo > 0 && removedTo == listed) {
+            // Every entry goes: one message, not one per entry.
+            ToList(list, LB_RESETCONTENT, 0, 0);
+            done = listed;
+        } else {
+            for (size_t i = removedTo; i-- > first;) {
+                ToList(list, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+                if (!carryOn()) return;
+            }
+        }
+        const size_t coming = count + (again ? after : 0);
+        if (coming > 1000) ToList(list, LB_INITSTORAGE, coming, static_cast<LPARAM>(coming * 16));
+        wchar_t entryText[kSectionEntryCapacity + 1];
+        const UINT codePage = EditorCodePage(l.editor);
+        for (size_t i = 0; i < coming; ++i) {
+            FillEntryText(entryText, l, i < count ? added[i] : l.entries[last + i - count], codePage);
+            // Appending is cheaper than inserting; both put the entry at index first + i.
+            if (atEnd || again) ToList(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText));
+            else ToList(list, LB_INSERTSTRING, first + i, reinterpret_cast<LPARAM>(entryText));
+            if (!carryOn()) return;
+        }
+        SelectAsAfterRefill(list, selected);
+        ToList(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, TRUE);
+    };
+
+    Raised busy(g_listBusy);
+    if (total < kLongFill || g_runSectionFill == nullptr) {
+        send(nullptr);
+        return true;
+    }
+    {
+        Raised filling(g_filling);
+        l.filling = true;
+        g_runSectionFill(GetParent(list), send);
+    }
+    if (alive) l.filling = false;
+    return alive;
+}
+
 // Replaces entries [from, to) of list and record with `fresh` (spans of the
 // text that starts at `origin`), sending the list only the entries whose text
-// differs; every entry from `to` on moves by `delta`.
-void ReplaceEntries(HWND list, Listed& l, size_t from, size_t to, const std::vector<SectionSpan>& fresh,
+// differs; every entry from `to` on moves by `delta`. False when the list went
+// away during a long fill.
+bool ReplaceEntries(HWND list, Listed& l, size_t from, size_t to, const std::vector<SectionSpan>& fresh,
                     const char* text, int32_t origin, int32_t delta, LRESULT selected) {
     const size_t oldCount = to - from;
     size_t head = 0;
@@ -206,27 +317,11 @@ void ReplaceEntries(HWND list, Listed& l, size_t from, size_t to, const std::vec
     for (size_t i = 0; i < replacement.size(); ++i) replacement[i].stored = fresh[i].position;
     for (size_t i = head; i < oldCount - tail; ++i) l.deadTextBytes += static_cast<size_t>(l.entries[from + i].length);
 
+    bool appendedAgain = false;
     if (sendToList) {
-        g_listBusy = true;
-        // A list that redraws per entry changes at milliseconds an entry; batch it.
-        ToList(list, WM_SETREDRAW, FALSE, 0);
-        for (size_t i = from + oldCount - tail; i-- > from + head;)
-            ToList(list, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
-        const size_t added = fresh.size() - tail - head;
-        const bool atEnd = from + oldCount == l.entries.size() && tail == 0;
-        if (added > 1000) ToList(list, LB_INITSTORAGE, added, static_cast<LPARAM>(added * 16));
-        wchar_t entryText[kSectionEntryCapacity + 1];
-        const UINT codePage = EditorCodePage(l.editor);
-        for (size_t i = head; i < fresh.size() - tail; ++i) {
-            FillEntryText(entryText, text, origin, fresh[i], codePage);
-            // Appending is cheaper than inserting; both put the entry at index from + i.
-            if (atEnd) ToList(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText));
-            else ToList(list, LB_INSERTSTRING, from + i, reinterpret_cast<LPARAM>(entryText));
-        }
-        SelectAsAfterRefill(list, selected);
-        ToList(list, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(list, nullptr, TRUE);
-        g_listBusy = false;
+        if (!SendChanges(list, l, from + head, from + oldCount - tail, replacement.data() + head,
+                         fresh.size() - tail - head, selected, &appendedAgain))
+            return false;
     } else if (ToList(list, LB_GETCURSEL, 0, 0) != selected) {
         // Nothing to see changed: no repaint (turning redrawing back on repaints
         // the scroll bars, which costs more than the rest of an Enter's refresh).
@@ -241,6 +336,8 @@ void ReplaceEntries(HWND list, Listed& l, size_t from, size_t to, const std::vec
     if (l.shiftFrom >= l.entries.size() || l.shift == 0) ApplyShift(l);
     // Positions of entries that moved, and of new ones, are written when read.
     l.itemDataDue = true;
+    if (appendedAgain)
+        for (size_t i = from + head; i < l.entries.size(); ++i) l.entries[i].itemData = 0;
 
     if (l.deadTextBytes > (1u << 20) && l.deadTextBytes > l.texts.size() / 2) {
         std::string live;
@@ -253,9 +350,10 @@ void ReplaceEntries(HWND list, Listed& l, size_t from, size_t to, const std::vec
         l.texts.swap(live);
         l.deadTextBytes = 0;
     }
+    return true;
 }
 
-void RefreshEverything(HWND list, Listed& l, HWND editor, LRESULT selected) {
+bool RefreshEverything(HWND list, Listed& l, HWND editor, LRESULT selected) {
     size_t length = 0;
     const char* text = EditorTextPointer(editor, &length);
     if (text == nullptr) length = 0;
@@ -273,7 +371,7 @@ void RefreshEverything(HWND list, Listed& l, HWND editor, LRESULT selected) {
         l.texts.clear();
         l.deadTextBytes = 0;
     }
-    ReplaceEntries(list, l, 0, l.entries.size(), g_spans, text, 0, 0, selected);
+    return ReplaceEntries(list, l, 0, l.entries.size(), g_spans, text, 0, 0, selected);
 }
 
 // The last line end in [from, to), or -1. The run lies before the gap, so reading it moves nothing.
@@ -296,10 +394,10 @@ bool CanRefreshChanges(HWND list, const Listed& l, int64_t length) {
     return ours;
 }
 
-void RefreshChanges(HWND list, Listed& l, HWND editor, int64_t length, LRESULT selected) {
+bool RefreshChanges(HWND list, Listed& l, HWND editor, int64_t length, LRESULT selected) {
     if (l.changedFrom == kUnchanged) {
         if (ToList(list, LB_GETCURSEL, 0, 0) != selected) ToList(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-        return;
+        return true;
     }
     const int64_t oldLength = l.lengthAtRefresh;
     const int64_t tail = std::min({l.unchangedTail, length, oldLength});
@@ -344,8 +442,7 @@ void RefreshChanges(HWND list, Listed& l, HWND editor, int64_t length, LRESULT s
         editor, SCI_GETRANGEPOINTER, static_cast<WPARAM>(restart), static_cast<LPARAM>(length - restart)));
     if (text == nullptr && length > restart) {
         l.tracked = false;
-        RefreshEverything(list, l, editor, selected);
-        return;
+        return RefreshEverything(list, l, editor, selected);
     }
     size_t to = from;
     while (to < count && Position(l, to) < oldDirtyEnd) ++to;
@@ -364,15 +461,19 @@ void RefreshChanges(HWND list, Listed& l, HWND editor, int64_t length, LRESULT s
                              return true;
                          });
     if (!met) to = count;
-    ReplaceEntries(list, l, from, to, g_spans, text, static_cast<int32_t>(restart), delta, selected);
+    return ReplaceEntries(list, l, from, to, g_spans, text, static_cast<int32_t>(restart), delta, selected);
 }
 
 }  // namespace
+
+SectionFillRunner g_runSectionFill = nullptr;
+DWORD g_sectionFillSliceMs = 30;
 
 void NoteTextChange(HWND editor, int64_t position, int64_t length, bool inserted) {
     const auto found = g_byEditor.find(editor);
     if (found == g_byEditor.end()) return;
     Listed& l = *found->second;
+    if (l.filling) l.changedWhileFilling = true;
     if (!l.tracked) return;
     l.length += inserted ? length : -length;
     l.changedFrom = std::min(l.changedFrom, position);
@@ -381,7 +482,9 @@ void NoteTextChange(HWND editor, int64_t position, int64_t length, bool inserted
 
 void NoteUntrackedChanges(HWND editor) {
     const auto found = g_byEditor.find(editor);
-    if (found != g_byEditor.end()) found->second->tracked = false;
+    if (found == g_byEditor.end()) return;
+    found->second->tracked = false;
+    if (found->second->filling) found->second->changedWhileFilling = true;
 }
 
 void ForgetSectionList(HWND list) {
@@ -394,6 +497,9 @@ void ForgetSectionList(HWND list) {
 }
 
 void RefreshSectionIndex() {
+    // A refresh asked for while a big fill lets windows paint would change a
+    // list under the fill; the changes it would show are still noted.
+    if (g_filling) return;
     LookUpCurrentControls();
     HWND editor = g_hwndEditor;
     HWND list = g_hwndSections;
@@ -402,9 +508,13 @@ void RefreshSectionIndex() {
     g_lastTextPosition = static_cast<LRESULT>(length - 1);
     const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
     Listed& l = ListedFor(list, editor);
-    if (CanRefreshChanges(list, l, length)) RefreshChanges(list, l, editor, length, selected);
-    else RefreshEverything(list, l, editor, selected);
-    l.tracked = true;
+    const bool alive = CanRefreshChanges(list, l, length) ? RefreshChanges(list, l, editor, length, selected)
+                                                          : RefreshEverything(list, l, editor, selected);
+    if (!alive) return;
+    // The list shows the text as it was when the refresh began; a change told
+    // during a long fill leaves the next refresh to scan everything.
+    l.tracked = !l.changedWhileFilling;
+    l.changedWhileFilling = false;
     l.length = l.lengthAtRefresh = length;
     l.changedFrom = l.unchangedTail = kUnchanged;
 }

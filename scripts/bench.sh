@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The benchmarks: evaluator speed natively; Replace All, file open and section
-# refresh, Unicode open and save against ANSI, open and save with their
+# The benchmarks: evaluator speed natively; Replace All, the section list's
+# fill for up to a million headers, file open and section refresh, Unicode
+# open and save against ANSI, open and save with their
 # progress shown against without, and the memory an open takes, under Wine.
 # Arguments go to files_bench (a text and sizes; every text at its default
 # sizes without); the progress rows always run at 300 MB. The Unicode rows run
@@ -22,6 +23,7 @@ source scripts/wine-session.sh
 trap 'vp_stop_wine; vp_stop_display' EXIT
 cd "build/$VP_WIN_PRESET"
 wine replace_bench.exe
+wine sectionlist_bench.exe
 case "${1:-}" in
   progress) ;;  # run below in any case
   utf16le|utf8|unicode) wine files_bench.exe "$@" ;;
@@ -29,6 +31,8 @@ case "${1:-}" in
   *) wine files_bench.exe both "$@"; wine files_bench.exe unicode "$@" ;;
 esac
 wine files_bench.exe progress 300
+# Far moves on big files right after their open, and the colouring behind them.
+wine files_bench.exe move
 # Each size in a process of its own: the peak is the process's.
 wine open_memory_bench.exe 300
 wine open_memory_bench.exe 1000

@@ -357,6 +357,7 @@ LRESULT FrameOnCreate(HWND hwnd) {
     DragAcceptFiles(hwnd, TRUE);
     LoadRecentFiles();
     AcceptDropsFromLowerPrivileges(hwnd);
+    g_runSectionFill = FillSectionListAsLongWork;
     SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
     return 0;
 }

@@ -90,7 +90,7 @@ void LongWork::Show() {
 
 bool LongWork::Step(int64_t done, int64_t total) {
     if (g_betweenWorkRuns != nullptr) g_betweenWorkRuns();
-    if (PumpPaintsAndReadEscape()) cancelled_ = true;
+    if (PumpPaintsAndReadEscape() && stoppable_) cancelled_ = true;
     if (cancelled_) return false;
     const ULONGLONG now = GetTickCount64();
     if (!shown_ && now - started_ >= g_progressDelayMs && IsWindow(document_)) Show();
@@ -117,6 +117,12 @@ bool FillEditorAsLongWork(HWND document, HWND editor, const char* verb, const st
     EditorRedrawHold quiet(editor);
     LongWork work(document, verb, path);
     return StreamIntoEditor(editor, file, encoding, work.Progress(), cancelled);
+}
+
+void FillSectionListAsLongWork(HWND document, const std::function<void(const WorkProgress&)>& fill) {
+    LongWork work(document, "Listing the sections of", WindowText(document));
+    work.RunToTheEnd();
+    fill(work.Progress());
 }
 
 }  // namespace vp

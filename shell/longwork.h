@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "files.h"
@@ -32,6 +33,8 @@ public:
     // For the reads and writes: paints, reads Esc, shows the progress once the
     // work has run long enough. False once the user cancelled.
     WorkProgress Progress();
+    // For work that cannot stop half-way: Esc is read and dropped.
+    void RunToTheEnd() { stoppable_ = false; }
 
     // Whether some long work is running now: commands and closes wait for it.
     static bool Running();
@@ -47,6 +50,7 @@ private:
     HWND bar_ = nullptr;
     bool shown_ = false;  // the status line is held for the work (with a bar, or its text alone)
     bool cancelled_ = false;
+    bool stoppable_ = true;
     bool holdBefore_ = false;
 };
 
@@ -68,5 +72,9 @@ private:
 // *cancelled says which).
 bool FillEditorAsLongWork(HWND document, HWND editor, const char* verb, const std::string& path, OpenedFile& file,
                           TextEncoding& encoding, bool* cancelled);
+
+// Runs a big fill of a document's section list as long work, so that it
+// shows its progress; Esc does not stop it, as a list half filled would be wrong.
+void FillSectionListAsLongWork(HWND document, const std::function<void(const WorkProgress&)>& fill);
 
 }  // namespace vp

@@ -10,8 +10,15 @@
 
 #include <ole2.h>
 
+#include <algorithm>
 #include <cstring>
+#include <forward_list>
+#include <map>
+#include <memory>
 #include <new>
+#include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +29,20 @@
 #include "ScintillaTypes.h"
 #include "ScintillaWin.h"
 #include "LexerModule.h"
+#include "ILoader.h"
+#include "Debugging.h"
+#include "CharacterCategoryMap.h"
+#include "Position.h"
+#include "SplitVector.h"
+#include "Partitioning.h"
+#include "RunStyles.h"
+#include "CellBuffer.h"
+#include "CharClassify.h"
+#include "Decoration.h"
+#include "CaseFolder.h"
+#include "Document.h"
+
+#include "uncoloured.h"
 
 // Dropped from the 5.x interface; the program still sends them.
 #ifndef SCI_SETLEXER
@@ -36,11 +57,348 @@ extern Lexilla::LexerModule lmAsm;
 namespace {
 
 WNDPROC g_componentProc = nullptr;
+UINT g_uncolouredMessage = 0;
 HINSTANCE g_instance = nullptr;
 constexpr char kLexerProp[] = "VpCompatLexer";
 
 LRESULT Forward(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcW(g_componentProc, hwnd, msg, wParam, lParam);
+}
+
+
+// Colours what the editor shows wherever it is, at once, and the rest of the
+// text in short slices while the program waits for input.
+//
+// The component colours from the top down to what it shows, so after a jump
+// to the end of a big file it would colour the whole file first, with the
+// window frozen. This lexer starts every line afresh, except a line continued
+// with a backslash, so any line can be coloured on its own. The keeper holds
+// the component's "coloured up to here" mark at the end of the text, so the
+// component never colours by itself, and colours instead: the lines about to
+// be painted, then the rest in slices. The stretches not coloured yet are kept
+// in an UncolouredRanges that follows every edit.
+class ColourKeeper final : public Scintilla::Internal::DocWatcher {
+public:
+    using Pos = Sci::Position;
+
+    explicit ColourKeeper(HWND hwnd) : hwnd_(hwnd) {}
+    ColourKeeper(const ColourKeeper &) = delete;
+    ColourKeeper &operator=(const ColourKeeper &) = delete;
+    ~ColourKeeper() override { Detach(); }
+
+    void Attach(Scintilla::Internal::Document *doc) {
+        if (doc == doc_) return;
+        Detach();
+        if (doc == nullptr) return;
+        try {
+            if (!doc->AddWatcher(this, nullptr)) return;
+        } catch (...) {
+            return;  // unwatched, the component colours the document by itself
+        }
+        doc_ = doc;
+        Guarded([&] {
+            gaps_.Reset(doc_->Length());
+            HoldMark();
+            WakeUp();
+        });
+    }
+
+    void Detach() {
+        if (doc_ != nullptr) doc_->RemoveWatcher(this, nullptr);
+        doc_ = nullptr;
+        gaps_.Clear();
+        Rest();
+    }
+
+    Pos Uncoloured() const { return gaps_.Total(); }
+
+    // Messages to the editor nest: its notifications reach the program,
+    // which asks the editor things back, sometimes in the middle of
+    // colouring. Nothing moves the mark while colouring is in progress.
+    class Styling {
+    public:
+        explicit Styling(ColourKeeper &keeper) : keeper_(keeper), was_(keeper.styling_) { keeper_.styling_ = true; }
+        ~Styling() { keeper_.styling_ = was_; }
+        Styling(const Styling &) = delete;
+        Styling &operator=(const Styling &) = delete;
+    private:
+        ColourKeeper &keeper_;
+        bool was_;
+    };
+    bool InStyling() const { return styling_; }
+
+    class Nested {
+    public:
+        explicit Nested(ColourKeeper &keeper) : keeper_(keeper) { ++keeper_.depth_; }
+        ~Nested() { --keeper_.depth_; }
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+    private:
+        ColourKeeper &keeper_;
+    };
+    bool Outermost() const { return depth_ == 0; }
+    // A paint from inside another message showed what was coloured then; the
+    // outermost message's end colours and paints again what it missed.
+    void PaintedUncoloured() { edited_ = true; }
+
+    // After any message: whatever lowered the mark without an edit (a lexer
+    // property, a cleared style) asks for the text below it again.
+    // An edit colours the shown lines it changed before anything else runs:
+    // one above them can change how they start, and no paint would follow.
+    void AfterMessage(HWND hwnd, WNDPROC component) {
+        Guarded([&] { CheckAfterMessage(hwnd, component); });
+    }
+    void ColourView(HWND hwnd, WNDPROC component) {
+        Guarded([&] { ColourShown(hwnd, component); });
+    }
+    void ColourSlice(HWND hwnd, WNDPROC component) {
+        Guarded([&] { ColourSomeMore(hwnd, component); });
+    }
+
+private:
+    void CheckAfterMessage(HWND hwnd, WNDPROC component) {
+        if (doc_ == nullptr) return;
+        const Pos length = doc_->Length();
+        const Pos styled = doc_->GetEndStyled();
+        if (styled < length) {
+            gaps_.Mark(doc_->LineStart(doc_->SciLineFromPosition(styled)), length);
+            HoldMark();
+            WakeUp();
+        }
+        if (edited_) {
+            edited_ = false;
+            ColourShown(hwnd, component);
+        }
+    }
+
+public:
+
+    // The component has just coloured [from, to) itself, as asked.
+    void ColouredByRequest(Pos from, Pos to) {
+        if (doc_ == nullptr) return;
+        const Pos length = doc_->Length();
+        if (to < 0 || to > length) to = length;
+        if (from < 0) from = 0;
+        if (from < to) gaps_.Coloured(doc_->LineStart(doc_->SciLineFromPosition(from)), to);
+        HoldMark();
+    }
+
+    // Before a paint: the lines it may show, and a few around them.
+private:
+    void ColourShown(HWND hwnd, WNDPROC component) {
+        if (doc_ == nullptr || gaps_.Empty()) return;
+        Pos first = 0, last = 0;
+        ShownLines(hwnd, component, first, last);
+        ColourBetween(doc_->LineStart(first > 2 ? first - 2 : 0), doc_->LineStart(last + 3));
+    }
+
+    // One slice of the background work: the text below what is shown first,
+    // then what is above it, until the slice's time is up.
+    void ColourSomeMore(HWND hwnd, WNDPROC component) {
+        if (doc_ == nullptr || gaps_.Empty()) {
+            Rest();
+            return;
+        }
+        Pos first = 0, last = 0;
+        ShownLines(hwnd, component, first, last);
+        const Pos below = doc_->LineStart(last + 1);
+        LARGE_INTEGER frequency{}, start{}, now{};
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        const LONGLONG budget = frequency.QuadPart * kSliceMilliseconds / 1000;
+        do {
+            const UncolouredRanges::Range next = gaps_.NextFrom(below);
+            ColourStretch(next.start, std::min(next.end, next.start + kSliceBytes));
+            QueryPerformanceCounter(&now);
+        } while (!gaps_.Empty() && now.QuadPart - start.QuadPart < budget);
+        if (gaps_.Empty()) Rest();
+        else Quicken();
+    }
+
+public:
+
+    void NotifyModifyAttempt(Scintilla::Internal::Document *, void *) override {}
+    void NotifySavePoint(Scintilla::Internal::Document *, void *, bool) override {}
+    void NotifyStyleNeeded(Scintilla::Internal::Document *, void *, Sci::Position) override {}
+    void NotifyErrorOccurred(Scintilla::Internal::Document *, void *, Scintilla::Status) override {}
+    void NotifyDeleted(Scintilla::Internal::Document *doc, void *) noexcept override {
+        if (doc == doc_) {
+            doc_ = nullptr;
+            gaps_.Clear();
+        }
+    }
+    void NotifyModified(Scintilla::Internal::Document *doc, Scintilla::Internal::DocModification mh, void *) override {
+        if (doc != doc_) return;
+        Guarded([&] { FollowEdit(mh); });
+    }
+
+    static constexpr UINT_PTR kTimer = 0x5650;  // clear of the component's own timer ids
+
+private:
+    void FollowEdit(const Scintilla::Internal::DocModification &mh) {
+        using Scintilla::ModificationFlags;
+        if (Scintilla::FlagSet(mh.modificationType, ModificationFlags::InsertText)) {
+            gaps_.Inserted(mh.position, mh.length);
+            MarkLines(mh.position, mh.position + mh.length);
+        } else if (Scintilla::FlagSet(mh.modificationType, ModificationFlags::DeleteText)) {
+            gaps_.Deleted(mh.position, mh.length);
+            MarkLines(mh.position, mh.position);
+        } else {
+            return;
+        }
+        // The component lowered its mark to the edit; were it left there, the
+        // next far jump would colour everything between.
+        HoldMark();
+        edited_ = true;
+        WakeUp();
+    }
+
+    // Out of memory for the list or the lexer: the keeper lets go, and the
+    // component colours from the top down again, slowly but rightly.
+    template <typename Work>
+    void Guarded(Work work) {
+        try {
+            work();
+        } catch (...) {
+            GiveUp();
+        }
+    }
+
+    void GiveUp() noexcept {
+        if (doc_ == nullptr) return;
+        doc_->RemoveWatcher(this, nullptr);
+        doc_->StartStyling(0);
+        doc_ = nullptr;
+        gaps_.Clear();
+        Rest();
+    }
+
+    // About 10 ms of lexing a slice, in runs small enough to check the time,
+    // and time between the slices in which the queue runs empty: loops that
+    // handle messages until none is left (a progress bar's) get to the end.
+    static constexpr LONGLONG kSliceMilliseconds = 10;
+    static constexpr UINT kSliceEveryMilliseconds = 20;
+    static constexpr UINT kQuietMilliseconds = 100;
+    static constexpr Pos kSliceBytes = 16 * 1024;
+    // How far a run of continued lines is followed to find its start or end.
+    static constexpr int kContinuedLinesBack = 1000;
+
+    void ShownLines(HWND hwnd, WNDPROC component, Pos &first, Pos &last) const {
+        auto call = [&](UINT msg, WPARAM w = 0) {
+            return static_cast<Pos>(CallWindowProcW(component, hwnd, msg, w, 0));
+        };
+        const Pos top = call(SCI_GETFIRSTVISIBLELINE);
+        const Pos shown = call(SCI_LINESONSCREEN);
+        first = call(SCI_DOCLINEFROMVISIBLE, static_cast<WPARAM>(top));
+        last = call(SCI_DOCLINEFROMVISIBLE, static_cast<WPARAM>(top + shown + 1));
+    }
+
+    // The edited lines, the line after them, which starts in the state the
+    // edit may have changed (a backslash typed or deleted at a line's end),
+    // and the lines that line continues into.
+    void MarkLines(Pos from, Pos to) {
+        const Pos firstLine = doc_->SciLineFromPosition(from);
+        Pos lastLine = doc_->SciLineFromPosition(to) + 1;
+        const Pos lines = doc_->LinesTotal();
+        for (int more = 0; more < kContinuedLinesBack && lastLine < lines && EndsContinued(lastLine); ++more) ++lastLine;
+        gaps_.Mark(doc_->LineStart(firstLine), doc_->LineStart(lastLine + 1));
+    }
+
+    void ColourBetween(Pos from, Pos to) {
+        for (;;) {
+            const UncolouredRanges::Range next = gaps_.FirstWithin(from, to);
+            if (next.empty()) return;
+            ColourStretch(next.start, next.end);
+        }
+    }
+
+    bool EndsContinued(Pos line) const {
+        const Pos end = doc_->LineEnd(line);
+        return end > doc_->LineStart(line) && doc_->CharAt(end - 1) == '\\';
+    }
+
+    // Colours the whole lines that [start, end) touches.
+    void ColourStretch(Pos start, Pos end) {
+        const Pos length = doc_->Length();
+        Pos line = doc_->SciLineFromPosition(start);
+        // A line continued from one not coloured yet starts in that one's
+        // state, which only colouring that one tells.
+        for (int back = 0; back < kContinuedLinesBack && line > 0; ++back) {
+            if (!EndsContinued(line - 1) || !gaps_.Contains(doc_->LineStart(line - 1))) break;
+            --line;
+        }
+        const Pos from = doc_->LineStart(line);
+        const Pos to = doc_->LineStart(doc_->SciLineFromPosition(std::max(start, end - 1)) + 1);
+        if (to <= from) {
+            gaps_.Coloured(start, std::max(end, start + 1));
+            return;
+        }
+        const int lastBefore = doc_->StyleIndexAt(to - 1);
+        {
+            Styling styling(*this);
+            doc_->StartStyling(from);
+            doc_->EnsureStyledTo(to);
+        }
+        gaps_.Coloured(from, to);
+        // The next line starts in the state this one ended in: when that
+        // changed, it is coloured again too.
+        if (to < length && doc_->StyleIndexAt(to - 1) != lastBefore && !gaps_.Contains(to))
+            gaps_.Mark(to, doc_->LineStart(doc_->SciLineFromPosition(to) + 1));
+        HoldMark();
+    }
+
+    void HoldMark() {
+        if (doc_ != nullptr) doc_->StartStyling(doc_->Length());
+    }
+
+    // The background waits for a pause in the edits: while a file loads in
+    // runs, or keys come fast, it would only slow them.
+    // Setting a timer asks the window server: edits in a burst (Replace All)
+    // set it again only now and then.
+    void WakeUp() {
+        if (gaps_.Empty()) return;
+        const DWORD now = GetTickCount();
+        if (timing_ && !quick_ && now - lastWake_ < kQuietMilliseconds / 2) return;
+        timing_ = SetTimer(hwnd_, kTimer, kQuietMilliseconds, nullptr) != 0;
+        quick_ = false;
+        lastWake_ = now;
+    }
+
+    void Quicken() {
+        if (quick_ || !timing_) return;
+        quick_ = SetTimer(hwnd_, kTimer, kSliceEveryMilliseconds, nullptr) != 0;
+    }
+
+    void Rest() {
+        if (!timing_) return;
+        KillTimer(hwnd_, kTimer);
+        timing_ = quick_ = false;
+    }
+
+    using UncolouredRanges = vp::UncolouredRanges;
+    HWND hwnd_;
+    bool styling_ = false;
+    int depth_ = 0;
+    bool edited_ = false;
+    Scintilla::Internal::Document *doc_ = nullptr;
+    UncolouredRanges gaps_;
+    bool timing_ = false;
+    bool quick_ = false;
+    DWORD lastWake_ = 0;
+};
+
+// The keeper sits in a window slot of its own after the component's pointer:
+// it is read on every message, and a window property would cost a trip to
+// the window server under some systems.
+int g_componentExtra = 0;
+
+ColourKeeper *KeeperOf(HWND hwnd) {
+    return reinterpret_cast<ColourKeeper *>(GetWindowLongPtrW(hwnd, g_componentExtra));
+}
+
+void SetKeeper(HWND hwnd, ColourKeeper *keeper) {
+    delete KeeperOf(hwnd);
+    SetWindowLongPtrW(hwnd, g_componentExtra, reinterpret_cast<LONG_PTR>(keeper));
 }
 
 LRESULT SetLexerByNumber(HWND hwnd, WPARAM lexer) {
@@ -51,6 +409,18 @@ LRESULT SetLexerByNumber(HWND hwnd, WPARAM lexer) {
         return 0;  // no other lexer is built in; keep whatever is set
     Forward(hwnd, SCI_SETILEXER, 0, reinterpret_cast<LPARAM>(instance));
     SetPropA(hwnd, kLexerProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(lexer)));
+    if (instance == nullptr) {
+        SetKeeper(hwnd, nullptr);
+        return 0;
+    }
+    ColourKeeper *keeper = KeeperOf(hwnd);
+    if (keeper == nullptr) {
+        keeper = new (std::nothrow) ColourKeeper(hwnd);
+        if (keeper == nullptr) return 0;  // the component colours by itself, as it would anyway
+        SetKeeper(hwnd, keeper);
+    }
+    keeper->Detach();
+    keeper->Attach(reinterpret_cast<Scintilla::Internal::Document *>(Forward(hwnd, SCI_GETDOCPOINTER, 0, 0)));
     return 0;
 }
 
@@ -71,10 +441,50 @@ LRESULT CALLBACK CompatWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;  // styles always have 8 bits now
     case WM_NCDESTROY:
         RemovePropA(hwnd, kLexerProp);
+        SetKeeper(hwnd, nullptr);
         return Forward(hwnd, msg, wParam, lParam);
     default:
+        break;
+    }
+    ColourKeeper *keeper = KeeperOf(hwnd);
+    if (keeper == nullptr) {
+        if (msg == g_uncolouredMessage) return 0;
         return Forward(hwnd, msg, wParam, lParam);
     }
+    if (msg == g_uncolouredMessage) return static_cast<LRESULT>(keeper->Uncoloured());
+    // The keeper works only between the outermost messages to the editor: a
+    // message sent from inside another (a notification's handler asking the
+    // editor something back) can come while the document has changed and
+    // the keeper has not been told yet.
+    const bool outermost = keeper->Outermost() && !keeper->InStyling();
+    if (msg == WM_TIMER && wParam == ColourKeeper::kTimer) {
+        if (outermost) {
+            ColourKeeper::Nested nested(*keeper);
+            keeper->ColourSlice(hwnd, g_componentProc);
+        }
+        return 0;
+    }
+    LRESULT result = 0;
+    {
+        ColourKeeper::Nested nested(*keeper);
+        if (msg == WM_PAINT) {
+            if (outermost) keeper->ColourView(hwnd, g_componentProc);
+            else keeper->PaintedUncoloured();
+        }
+        if (msg == SCI_COLOURISE) {
+            {
+                ColourKeeper::Styling styling(*keeper);
+                result = Forward(hwnd, msg, wParam, lParam);
+            }
+            keeper->ColouredByRequest(static_cast<Sci::Position>(wParam), static_cast<Sci::Position>(lParam));
+        } else {
+            result = Forward(hwnd, msg, wParam, lParam);
+            if (msg == SCI_SETDOCPOINTER)
+                keeper->Attach(reinterpret_cast<Scintilla::Internal::Document *>(Forward(hwnd, SCI_GETDOCPOINTER, 0, 0)));
+        }
+    }
+    if (outermost) keeper->AfterMessage(hwnd, g_componentProc);
+    return result;
 }
 
 bool RegisterWrappedClass(HINSTANCE instance) {
@@ -85,6 +495,10 @@ bool RegisterWrappedClass(HINSTANCE instance) {
     if (!GetClassInfoExW(instance, L"Scintilla", &wc))
         return false;
     g_componentProc = wc.lpfnWndProc;
+    g_componentExtra = wc.cbWndExtra;
+    wc.cbWndExtra += static_cast<int>(sizeof(LONG_PTR));
+    // How many bytes the editor has still to colour: what tests and benches wait on.
+    g_uncolouredMessage = RegisterWindowMessageA("VostraPellam.UncolouredBytes");
     UnregisterClassW(L"Scintilla", instance);
     wc.lpfnWndProc = CompatWndProc;
     return RegisterClassExW(&wc) != 0;

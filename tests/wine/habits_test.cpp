@@ -209,4 +209,31 @@ TEST_F(Habits, HighContrastTakesTheSystemColoursAndGivesTheThemeBack) {
     vp::g_highContrastQuery = vp::SystemHighContrast;
 }
 
+// Colours follow the switch in a big file by a repaint: its text is not
+// coloured again from the top, which froze the window for seconds.
+TEST_F(Habits, HighContrastSwitchKeepsABigFilesColoursWithoutLexingItAgain) {
+    HWND editor = Control(IDC_EDITOR);
+    std::string text;
+    while (text.size() < (8u << 20)) text += "Key = \"value\" ; a comment\r\n";
+    SendMessageA(editor, SCI_APPENDTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    UpdateWindow(editor);
+    const UINT uncoloured = RegisterWindowMessageA("VostraPellam.UncolouredBytes");
+    const LRESULT comment = static_cast<LRESULT>(text.find(';'));
+    const LRESULT styleBefore = SendMessageA(editor, SCI_GETSTYLEAT, static_cast<WPARAM>(comment), 0);
+    ASSERT_GT(SendMessageA(editor, uncoloured, 0, 0), static_cast<LRESULT>(text.size() / 2));
+    SetHighContrast(true);
+    SendMessageA(frame_, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    UpdateWindow(editor);
+    const LRESULT left = SendMessageA(editor, uncoloured, 0, 0);
+    const LRESULT styleAfter = SendMessageA(editor, SCI_GETSTYLEAT, static_cast<WPARAM>(comment), 0);
+    SetHighContrast(false);
+    SendMessageA(frame_, WM_SYSCOLORCHANGE, 0, 0);
+    SendMessageA(editor, SCI_CLEARALL, 0, 0);
+    SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
+    vp::g_highContrastQuery = vp::SystemHighContrast;
+    EXPECT_GT(left, static_cast<LRESULT>(text.size() / 2));
+    EXPECT_EQ(styleAfter, styleBefore);
+    EXPECT_NE(styleAfter, 0) << "the shown comment keeps its colour";
+}
+
 }  // namespace

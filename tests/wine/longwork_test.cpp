@@ -57,10 +57,14 @@ protected:
 };
 
 // 24 MB: six runs of the reader, each slowed, so the work lasts past the moment progress shows.
+// A section every fifty lines: its list fills at once, so only the read is slowed.
 std::string BigText() {
     std::string text;
     text.reserve(24u << 20);
-    while (text.size() < (24u << 20)) text += "[Section]\r\nKey=Value of a realistic length\r\n";
+    while (text.size() < (24u << 20)) {
+        text += "[Section]\r\n";
+        for (int i = 0; i < 50; ++i) text += "Key=Value of a realistic length\r\n";
+    }
     return text;
 }
 
