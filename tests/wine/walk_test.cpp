@@ -536,7 +536,22 @@ void Walker::Check(const std::map<HWND, Doc>& before,
     // The files: every change the program made was a save the answers allowed.
     for (auto& [path, modelBytes] : w.disk) {
         const std::optional<std::string> now = OnDisk(w, path);
-        if (now == modelBytes) continue;
+        if (now == modelBytes) {
+            // A save over a change that wrote the bytes the file already held
+            // leaves the file as it was, but its document now knows them: its
+            // next save writes without asking again.
+            if (now && Answered(Question::kSaveOver, path, IDYES, true))
+                for (auto& [hwnd, doc] : w.docs) {
+                    const char* bound = IsWindow(hwnd) ? vp::DocumentFile(hwnd) : nullptr;
+                    if (bound == nullptr || path != bound || doc.text != *now) continue;
+                    doc.file = path;
+                    doc.known = *now;
+                    doc.declined.reset();
+                    doc.savePoint = *now;
+                    doc.edited = false;
+                }
+            continue;
+        }
         ASSERT_TRUE(now.has_value()) << path << " was removed by the program";
         // The writer: a document that held these bytes, bound to the file now if
         // one is (several untitled documents may hold the same text).
