@@ -54,10 +54,16 @@ if ! grep -q ' wine\.' <<<"$listed"; then
   echo "test: build/$VP_WIN_PRESET registers no Windows tests" >&2
   exit 1
 fi
+# ctest's option that hands it the lanes file, read from ctest's own usage.
+lanes_option=$(ctest --help | grep -o -m1 -- '--resource-[a-z]*-file' || true)
+if [ -z "$lanes_option" ]; then
+  echo "test: this ctest cannot hand out lanes" >&2
+  exit 1
+fi
 status=0
 # Two at a time: a Windows test takes a lane (cmake/WineLanes.cmake gives every
 # wine. and e2e. test one), the native ones take none.
 ctest --test-dir build --output-on-failure --timeout 180 -j "$vp_lane_count" \
-  --resource-spec-file "$vp_lane_file" || status=$?
+  "$lanes_option" "$vp_lane_file" || status=$?
 stage_done ctest
 exit $status
