@@ -213,6 +213,9 @@ private:
         Pos first = 0, last = 0;
         ShownLines(hwnd, component, first, last);
         ColourBetween(doc_->LineStart(first > 2 ? first - 2 : 0), doc_->LineStart(last + 3));
+        // A line whose start changed below the shown ones waits for the
+        // background, which must be on its way.
+        if (!gaps_.Empty() && !timing_) WakeUp();
     }
 
     // One slice of the background work: the text below what is shown first,
@@ -497,10 +500,11 @@ LRESULT CALLBACK CompatWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return Forward(hwnd, msg, wParam, lParam);
     }
     if (msg == g_uncolouredMessage) return static_cast<LRESULT>(keeper->Uncoloured());
-    // The keeper works only between the outermost messages to the editor: a
-    // message sent from inside another (a notification's handler asking the
-    // editor something back) can come while the document has changed and
-    // the keeper has not been told yet.
+    // The keeper works between the outermost messages to the editor, and
+    // before every paint: a message sent from inside another (a
+    // notification's handler asking the editor something back) can come
+    // while the document has changed and the keeper has not been told yet,
+    // which a paint looks at first.
     const bool outermost = keeper->Outermost() && !keeper->InStyling();
     if (msg == WM_TIMER && wParam == ColourKeeper::kTimer) {
         if (outermost) {
