@@ -185,6 +185,44 @@ TEST(UncolouredRanges, StaysInsideTheText) {
     }
 }
 
+// Marks in positions from after edits the list has not been told of yet, so
+// reaching anywhere up to well past the end, among the edits: the list never
+// reaches past the text, and colouring the text empties it.
+TEST(UncolouredRanges, MarksInStalePositionsStayInsideTheText) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        vp::UncolouredRanges list(static_cast<Pos>(random() % 3) * 16);
+        Pos length = 300;
+        list.Reset(length);
+        for (int step = 0; step < 500; ++step) {
+            const Pos at = static_cast<Pos>(random() % static_cast<unsigned>(length + 1));
+            const Pos span = static_cast<Pos>(random() % 40);
+            switch (random() % 4) {
+            case 0:
+                list.Inserted(at, span);
+                length += span;
+                break;
+            case 1:
+                list.Deleted(at, std::min(span, length - at));
+                length -= std::min(span, length - at);
+                break;
+            case 2:
+                list.Mark(at - 20, at + span + static_cast<Pos>(random() % 60));
+                break;
+            default:
+                list.Coloured(at, at + span);
+                break;
+            }
+            const std::vector<Range> all = list.All();
+            ASSERT_TRUE(all.empty() || all.back().end <= length)
+                << "seed " << seed << " step " << step << ": " << Show(all) << " in a text of " << length;
+            ASSERT_TRUE(all.empty() || all.front().start >= 0) << "seed " << seed << " step " << step;
+        }
+        list.Coloured(0, length);
+        EXPECT_TRUE(list.Empty()) << "seed " << seed << ": " << Show(list.All());
+    }
+}
+
 // A Replace All down a big file marks every line it changes; the list stays
 // small and its edits stay cheap because nearby marks join.
 TEST(UncolouredRanges, ManyEditsDownAFileStayOneStretch) {
