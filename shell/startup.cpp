@@ -282,7 +282,7 @@ void OpenStartFiles(const std::vector<std::string>& paths) {
     bool opened = false;
     for (const std::string& path : paths) {
         LookUpCurrentControls();
-        // A pipe or a port is no file to edit, and reading one can wait for ever.
+        // A pipe, a port or a volume is no file to edit: refused as a hand-over refuses it.
         if (!IsPlainFilePath(U16From(WideFromUtf8(path)))) {
             ConsoleMessage(g_hwndConsole, kCantReadMessage);
             continue;

@@ -226,6 +226,16 @@ TEST_F(Handed, CommandLinesOpenTheirFiles) {
     EXPECT_EQ(GetFileAttributesA(folder.File("missing.ini").c_str()), INVALID_FILE_ATTRIBUTES);
     vp::ListDocuments();
     EXPECT_EQ(vptest::ConsoleText(vp::g_documents[1]), "Cant Open File to read");
+
+    // A pipe named on a command line is no file to edit: said, and nothing waits on it.
+    const std::wstring pipe = L"\\\\.\\pipe\\vp-start-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    vp::OpenStartFiles({vptest::Utf8Of(pipe.c_str())});
+    Pump();
+    CloseHandle(server);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"b\xC3\xA9ta \xE4\xB8\xAD.ini", "alpha one.ini"}));
+    EXPECT_EQ(vptest::ConsoleText(vp::g_hwndCurrentDocument), "Cant Open File to read");
 }
 
 TEST_F(Handed, ASecondStartHandsItsFilesToTheRunningFrame) {
@@ -413,6 +423,34 @@ TEST_F(Handed, WhileExitAsksTheStartOpensItsOwnWindow) {
     SendMessageA(editor, SCI_SETSAVEPOINT, 0, 0);
 }
 
+// Files taken while a question was up, still waiting as Exit comes: they were
+// promised to their start, so they open before the frame closes.
+TEST_F(Handed, FilesTakenBeforeExitOpenBeforeItCloses) {
+    TempFolder folder;
+    const std::string file = folder.File("taken before exit.ini");
+    WriteFileBytes(file, "[t]\r\n");
+    const std::wstring wide = WidePath(file);
+    vp::HandOver handOver;
+    handOver.sender = GetCurrentProcessId();
+    handOver.sentAt = GetTickCount();
+    handOver.waitMs = 5000;
+    handOver.paths = {std::u16string(wide.begin(), wide.end())};
+    HANDLE claim = CreateSemaphoreW(nullptr, 1, 1, vp::HandOverClaimName(handOver.sender, handOver.sentAt).c_str());
+    std::u16string block = vp::MakeHandOver(handOver);
+    COPYDATASTRUCT data{vp::kHandOverKind, static_cast<DWORD>(block.size() * 2), &block[0]};
+    {
+        vp::QuestionUp asking;
+        EXPECT_EQ(SendMessageW(frame_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), vp::kHandOverTaken);
+    }
+    CloseHandle(claim);
+    // Exit before the frame's loop came to the open.
+    SendMessageA(frame_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(frame_));
+    ASSERT_FALSE(vp::RecentFilePaths().empty());
+    EXPECT_EQ(vp::RecentFilePaths().front(), file);
+    Pump();
+}
+
 // A frame that never answers is given up on: the new start opens its own window.
 TEST_F(Handed, AFrameThatNeverAnswersIsGivenUpOn) {
     TempFolder folder;
@@ -598,7 +636,7 @@ TEST(StartsTakeTurns, ThreeStartsAtOnceMakeOneFrame) {
             frames = OtherFrames(nullptr);
             return frames.size() == 1 && DocumentsOf(frames[0]) == std::vector<std::string>{"m1.ini", "m2.ini", "m3.ini"};
         },
-        60000);
+        30000);
     EXPECT_TRUE(one) << frames.size() << " frames";
     // The other two handed their files over and ended.
     int ended = 0;
