@@ -43,9 +43,9 @@ for n in m1 m2 m3; do
   starts+=($!)
 done
 sorted_documents() { probe documents | sort; }
-wait_output 60 "$(printf 'm1.ini\nm2.ini\nm3.ini')" sorted_documents ||
-  { kill "${starts[@]}" 2>/dev/null; fail "documents: $(probe documents) frames: $(probe frames)"; }
-[ "$(probe frames)" = 1 ] || { kill "${starts[@]}" 2>/dev/null; fail "frames: $(probe frames)"; }
+gave_up() { local seen; seen="documents: $(probe documents | tr '\n' ' ')frames: $(probe frames)"; kill "${starts[@]}" 2>/dev/null; fail "$seen"; }
+wait_output 60 "$(printf 'm1.ini\nm2.ini\nm3.ini')" sorted_documents || gave_up
+[ "$(probe frames)" = 1 ] || gave_up
 probe close VostraPellam_0_4
 for start in "${starts[@]}"; do
   code=0
