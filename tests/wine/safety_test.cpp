@@ -303,9 +303,10 @@ TEST_F(SafeFiles, AChangeWhileASaveRunsIsNotWrittenOverWithoutAYes) {
         if (c.when == kBeforeTheFirstByteInPlace) EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(path));
         EXPECT_EQ(vp::HasUnsavedChanges(doc), !c.saved);
         const std::string said = Console(doc);
-        EXPECT_EQ(said.substr(0, std::string(c.said).size()), c.said);
+        const size_t lead = std::string(c.said).size();
+        EXPECT_EQ(said.substr(0, lead), c.said);
         if (c.when == kWithinTheSwap) {
-            EXPECT_EQ(ReadFileBytes(said.substr(std::string(c.said).size())), kTheirs);
+            EXPECT_EQ(said.size() > lead ? ReadFileBytes(said.substr(lead)) : "<nothing named>", kTheirs);
         } else {
             EXPECT_EQ(said, c.said);
             // Nothing of the save is left beside the file.
