@@ -621,7 +621,8 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
     if (h == INVALID_HANDLE_VALUE) return exists && inPlace();
     // The text's own length: a UTF-16 file's is about twice that, near enough for a bar.
     WriteProgress written{&progress, 0, static_cast<int64_t>(text.size()) * (IsUtf16(encoding) ? 2 : 1)};
-    bool ok = WriteText(h, text, encoding, hash, nullptr, &written) && FlushFileBuffers(h);
+    // Its start is told too, as an in-place rewrite's is: an empty text has no run to tell of.
+    bool ok = written.Tell(0) && WriteText(h, text, encoding, hash, nullptr, &written) && FlushFileBuffers(h);
     CloseHandle(h);
     // Taken once the file is let go, as the swap moves it: what this save wrote.
     FileStamp ours;
