@@ -24,9 +24,9 @@ struct SavedFile {
 // file that another program wrote while the text was being written (No:
 // nothing written, "Save cancelled: the file is as it was"). An empty text is
 // written as an empty file (or just its byte order mark); a failed write says
-// "Cant Open File to write" in the document's console. Only a save to the document's own
-// file takes that file's stamp; `saved` tells a caller that binds the
-// document to another file where the text went.
+// "Cant Open File to write" in the document's console. Only a save to the
+// document's own file takes that file's stamp; `saved` tells a caller that
+// binds the document to another file where the text went.
 SaveResult SaveOperation(HWND owner, HWND document, const std::string& name, SavedFile* saved = nullptr);
 
 // The Save steps for `document`: to its own file, or to one asked for. Only a
