@@ -381,6 +381,7 @@ public:
           tokens_(tables.tokens), strings_(tables.strings) {
         tables.Clear();
         report_.inf = inf;
+        report_.kind = inf ? InfKind::kInf : InfKind::kIni;
     }
 
     InfReport Run() {
@@ -401,7 +402,7 @@ public:
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
                          });
         for (const InfProblem& p : report_.problems)
-            (InfFaultSeverity(p.fault) == InfSeverity::kError ? report_.errors : report_.warnings)++;
+            (p.severity == InfSeverity::kError ? report_.errors : report_.warnings)++;
         report_.problems.shrink_to_fit();
         return std::move(report_);
     }
@@ -441,7 +442,8 @@ private:
     }
 
     void Add(InfFault fault, const Where& where, std::string_view argument) {
-        report_.problems.push_back({where.line, where.column, where.length, Argument(argument), fault});
+        report_.problems.push_back({where.line, where.column, where.length, Argument(argument), fault,
+                                    InfFaultSeverity(fault)});
     }
 
     // ---- the line scanner ----
@@ -871,6 +873,32 @@ std::string_view BaseName(std::string_view path) {
 
 const char* InfFaultCode(InfFault fault) { return RuleOf(fault).code; }
 InfSeverity InfFaultSeverity(InfFault fault) { return RuleOf(fault).severity; }
+InfSeverity InfFaultSeverity(InfFault fault, InfMode) { return RuleOf(fault).severity; }
+bool InfFaultReported(InfFault, InfMode) { return true; }
+
+uint16_t InfFaultNumber(InfFault fault) {
+    const char* code = RuleOf(fault).code;
+    while (*code && !IsDigit(*code)) ++code;
+    uint16_t number = 0;
+    for (; IsDigit(*code); ++code) number = static_cast<uint16_t>(number * 10 + (*code - '0'));
+    return number;
+}
+
+const char* InfRuleExplanation(uint16_t) { return nullptr; }
+
+bool IsIniName(std::string_view fileName) {
+    static constexpr std::string_view kSuffixes[] = {".ini", ".cfg", ".conf", ".url", ".desktop"};
+    const std::string_view base = BaseName(fileName);
+    for (const std::string_view suffix : kSuffixes)
+        if (EndsNoCase(base, suffix)) return true;
+    return EqualNoCase(base, "autorun.inf");
+}
+
+InfKind InfKindOf(const char* text, size_t length, const InfSource& source) {
+    if (IsInfDocument(source.fileName, text, length)) return InfKind::kInf;
+    if (source.iniByChoice || IsIniName(source.fileName)) return InfKind::kIni;
+    return InfKind::kNone;
+}
 
 bool IsInfDocument(std::string_view fileName, const char* text, size_t length) {
     const std::string_view base = BaseName(fileName);
@@ -900,7 +928,9 @@ InfChecker::InfChecker(InfChecker&&) noexcept = default;
 InfChecker& InfChecker::operator=(InfChecker&&) noexcept = default;
 
 InfReport InfChecker::Check(const char* text, size_t length, const InfSource& source) {
-    return Checker(text, length, IsInfDocument(source.fileName, text, length), source, *tables_).Run();
+    const InfKind kind = InfKindOf(text, length, source);
+    if (kind == InfKind::kNone) return InfReport{};
+    return Checker(text, length, kind == InfKind::kInf, source, *tables_).Run();
 }
 
 InfReport CheckInfText(const char* text, size_t length, const InfSource& source) {
