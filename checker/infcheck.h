@@ -32,7 +32,7 @@ enum class InfFault : uint8_t {
     kBadSignature,        // INF1001
     kUnclosedHeader,      // INF1002
     kOpenQuote,           // INF1002
-    kOpenToken,           // INF1002
+    kOpenToken,           // INF1235: a lone %
     kNonAsciiText,        // INF1003
     kNonAsciiComment,     // INF1003, a warning
     kBadGuid,             // INF1010
@@ -49,6 +49,28 @@ enum class InfFault : uint8_t {
     kIniDuplicateKey,     // INI1088, a warning
     kIniOutsideSection,   // INI1100, a warning
     kIniDuplicateSection, // INI1209, a warning
+    kBadDriverDateForm,   // INF1218: not MM/DD/YYYY
+    kIncludedSection,     // INF1220
+    kNeedsWithoutInclude, // INF1314
+    kNoPnpLockdown,       // INF1324
+    kInstallAndModels,    // INF1212
+    kMicrosoftProvider,   // INF1204
+    kArchLeft,            // INF1274
+    kNoCatalogFile,       // INF1233
+    kBadCatalogFile,      // INF1214
+    kCatalogAsSource,     // INF1213
+    kNoModelsName,        // INF1011
+    kNoSectionName,       // INF1005
+    kNotInSourceFiles,    // INF1230
+    kUnknownDisk,         // INF1273
+    kNotInDestinationDirs,// INF1275
+    kBadDiskId,           // INF1008
+    kClassGuidMismatch,   // INF1280: the GUID of another system class
+    kClassNameMismatch,   // INF1281: a system class with another GUID
+    kReservedClass,       // INF1284
+    kClassInstallForSystem, // INF1285
+    kStringsDiffer,       // INF1295
+    kCount
 };
 
 // "INF1203", "INI1209", "VP2001".
