@@ -189,9 +189,10 @@ public:
         }
     }
     // The entry of the name "first.second", found without putting it together.
-    uint32_t FindJoined(std::string_view first, std::string_view second) const {
+    // `firstHash` is HashMore(kHashStart, first), worked out once for all its seconds.
+    uint32_t FindJoined(std::string_view first, uint64_t firstHash, std::string_view second) const {
         if (slots_.empty()) return kMissing;
-        const uint64_t hash = Spread(static_cast<size_t>(HashMore(HashMore(HashMore(kHashStart, first), "."), second)));
+        const uint64_t hash = JoinedHash(firstHash, second);
         for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             const Slot& slot = slots_[at];
             if (slot.entry == kMissing) return kMissing;
@@ -201,8 +202,8 @@ public:
                 return slot.entry;
         }
     }
-    static uint64_t JoinedHash(std::string_view first, std::string_view second) {
-        return Spread(static_cast<size_t>(HashMore(HashMore(HashMore(kHashStart, first), "."), second)));
+    static uint64_t JoinedHash(uint64_t firstHash, std::string_view second) {
+        return Spread(static_cast<size_t>(HashMore(HashMore(firstHash, "."), second)));
     }
     static uint64_t NameHash(std::string_view name) { return Spread(NoCaseHash()(name)); }
     uint32_t Find(std::string_view name) const {
@@ -867,8 +868,11 @@ private:
     void OnEntry(const LineParts& line) {
         if (!inf_) return OnIniEntry(line);
         const std::string_view key = line.hasKey ? View(line.key) : std::string_view();
-        for (const Span& t : line.tokens)
+        for (size_t k = 0; k < line.tokens.size(); ++k) {
+            if ((k & 1023) == 1023 && Stopped()) return;
+            const Span& t = line.tokens[k];
             tokens_.push_back({std::string_view(text_ + t.begin + 1, t.end - t.begin - 2), Locate(line, t.begin, t.end)});
+        }
         if (!inSection_) return;
         if (inStrings_) {
             if (!line.hasKey) return;
@@ -903,6 +907,7 @@ private:
         }
         if (EqualNoCase(key, "AddInterface") && !line.values.empty()) CheckGuid(line, line.values[0]);
         for (size_t f = 0; f < line.values.size(); ++f) {
+            if ((f & 1023) == 1023 && Stopped()) return;
             if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
             const std::string_view value = View(line.values[f]);
             if (EqualNoCase(key, "CopyFiles") && !value.empty() && value.front() == '@') continue;  // a file
@@ -976,8 +981,9 @@ private:
         }
         if (HoldsPlaceholder(raw)) return;
         names_[names_.Index(raw)].models = true;
+        const uint64_t rawHash = HashMore(kHashStart, raw);
         for (uint32_t d = 0; d < entry.decorations; ++d)
-            modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(raw, decorations_[entry.firstDecoration + d].first));
+            modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(rawHash, decorations_[entry.firstDecoration + d].first));
     }
 
     // A value with its %strings% put in; empty when one is not defined. Kept
@@ -1008,6 +1014,7 @@ private:
             const std::string_view models = Substituted(Unquote(View(m.models)));
             if (models.empty() || Holds(models, '%') || HoldsPlaceholder(models)) continue;
             names_[names_.Index(models)].models = true;
+            const uint64_t modelsHash = HashMore(kHashStart, models);
             if (m.decorations == 0) {
                 references_.push_back({Reference::kSection, models, m.where, m.from});
                 continue;
@@ -1015,7 +1022,7 @@ private:
             for (uint32_t d = 0; d < m.decorations; ++d) {
                 if (Stopped()) return;
                 const auto& [decoration, where] = decorations_[m.firstDecoration + d];
-                const uint32_t entry = names_.FindJoined(models, decoration);
+                const uint32_t entry = names_.FindJoined(models, modelsHash, decoration);
                 if (entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing) {
                     names_[entry].models = names_[entry].used = true;
                     continue;
