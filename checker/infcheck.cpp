@@ -63,8 +63,6 @@ const Rule kRules[] = {
      "[Version] has no PnpLockdown=1, so other programs may change the installed driver files", ""},
     {InfFault::kInstallAndModels, "INF1212", 0, "[", "] and [Manufacturer] cannot both be in one INF"},
     {InfFault::kMicrosoftProvider, "INF1204", 0, "Provider ", " must name who wrote the INF, not Microsoft"},
-    {InfFault::kArchLeft, "INF1274", 0, "section [",
-     "] still has $ARCH$: the build's stampinf fills it in an .inx, not in an .inf"},
     {InfFault::kNoCatalogFile, "INF1233", 0, "[Version] has no CatalogFile=, which signing needs", ""},
     {InfFault::kBadCatalogFile, "INF1214", 0, "CatalogFile ", " is not a file name ending in .cat"},
     {InfFault::kCatalogAsSource, "INF1213", 0, "", " is a catalog: it goes in CatalogFile=, not in [SourceDisksFiles]"},
@@ -75,8 +73,8 @@ const Rule kRules[] = {
     {InfFault::kNotInDestinationDirs, "INF1275", 0, "section [",
      "] copies files but [DestinationDirs] names no directory for it and has no DefaultDestDir"},
     {InfFault::kBadDiskId, "INF1008", 0, "file ", " has no disk id, or one that is not a number"},
-    {InfFault::kClassGuidMismatch, "INF1280", 0, "", " is the ClassGuid of another system class"},
-    {InfFault::kClassNameMismatch, "INF1281", 0, "", " is a system class with another ClassGuid"},
+    {InfFault::kClassGuidMismatch, "INF1280", 0, "", ": Class and ClassGuid must name one class"},
+    {InfFault::kClassNameMismatch, "INF1281", 0, "class ", ": Class and ClassGuid must name one class"},
     {InfFault::kReservedClass, "INF1284", 0, "class ", " is reserved for Microsoft's own drivers"},
     {InfFault::kClassInstallForSystem, "INF1285", 0, "[ClassInstall32] installs class ",
      ", which Windows defines itself"},
@@ -348,6 +346,80 @@ bool IsGuid(std::string_view s) {
     return true;
 }
 
+// The device setup classes Windows defines, from Microsoft's list of
+// system-defined classes available to vendors, and those it keeps for itself.
+struct SystemClass {
+    std::string_view name, guid;
+    bool reserved;
+};
+using namespace std::string_view_literals;
+const SystemClass kSystemClasses[] = {
+    {"1394"sv, "{6BDD1FC1-810F-11D0-BEC7-08002BE2092F}"sv, false},
+    {"AudioProcessingObject"sv, "{5989FCE8-9CD0-467D-8A6A-5419E31529D4}"sv, false},
+    {"Battery"sv, "{72631E54-78A4-11D0-BCF7-00AA00B7B32A}"sv, false},
+    {"Biometric"sv, "{53D29EF7-377C-4D14-864B-EB3A85769359}"sv, false},
+    {"Bluetooth"sv, "{E0CBF06C-CD8B-4647-BB8A-263B43F0F974}"sv, false},
+    {"CDROM"sv, "{4D36E965-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"ComputeAccelerator"sv, "{F01A9D53-3FF6-48D2-9F97-C8A7004BE10C}"sv, false},
+    {"DiskDrive"sv, "{4D36E967-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Display"sv, "{4D36E968-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Dot4"sv, "{48721B56-6795-11D2-B1A8-0080C72E74A2}"sv, false},
+    {"Extension"sv, "{E2F84CE7-8EFA-411C-AA69-97454CA4CB57}"sv, false},
+    {"FDC"sv, "{4D36E969-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Firmware"sv, "{F2E7DD72-6468-4E36-B6F1-6488F42C1B52}"sv, false},
+    {"FloppyDisk"sv, "{4D36E980-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"HDC"sv, "{4D36E96A-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"HIDClass"sv, "{745A17A0-74D3-11D0-B6FE-00A0C90F57DA}"sv, false},
+    {"Image"sv, "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}"sv, false},
+    {"Infrared"sv, "{6BDD1FC5-810F-11D0-BEC7-08002BE2092F}"sv, false},
+    {"Keyboard"sv, "{4D36E96B-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Media"sv, "{4D36E96C-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"MediumChanger"sv, "{CE5939AE-EBDE-11D0-B181-0000F8753EC4}"sv, false},
+    {"Modem"sv, "{4D36E96D-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Monitor"sv, "{4D36E96E-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Mouse"sv, "{4D36E96F-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"MTD"sv, "{4D36E970-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Multifunction"sv, "{4D36E971-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"MultiportSerial"sv, "{50906CB8-BA12-11D1-BF5D-0000F805F530}"sv, false},
+    {"Net"sv, "{4D36E972-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"NetClient"sv, "{4D36E973-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"NetService"sv, "{4D36E974-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"NetTrans"sv, "{4D36E975-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"PCMCIA"sv, "{4D36E977-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"PNPPrinters"sv, "{4658EE7E-F050-11D1-B6BD-00C04FA372A7}"sv, false},
+    {"Ports"sv, "{4D36E978-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Printer"sv, "{4D36E979-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Processor"sv, "{50127DC3-0F36-415E-A6CC-4CB3BE910B65}"sv, false},
+    {"SCSIAdapter"sv, "{4D36E97B-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"SecurityAccelerator"sv, "{268C95A1-EDFE-11D3-95C3-0010DC4050A5}"sv, false},
+    {"Sensor"sv, "{5175D334-C371-4806-B3BA-71FD53C9258D}"sv, false},
+    {"SideShow"sv, "{997B5D8D-C442-4F2E-BAF3-9C8E671E9E21}"sv, false},
+    {"SmartCardReader"sv, "{50DD5230-BA8A-11D1-BF5D-0000F805F530}"sv, false},
+    {"SoftwareComponent"sv, "{5C4C3332-344D-483C-8739-259E934C9CC8}"sv, false},
+    {"System"sv, "{4D36E97D-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"TapeDrive"sv, "{6D807884-7D21-11CF-801C-08002BE10318}"sv, false},
+    {"USB"sv, "{36FC9E60-C465-11CF-8056-444553540000}"sv, false},
+    {"USBDevice"sv, "{88BAE032-5A81-49F0-BC3D-A4FF138216D6}"sv, false},
+    {"Volume"sv, "{71A27CDD-812A-11D0-BEC7-08002BE2092F}"sv, false},
+    {"WCEUSBS"sv, "{25DBCE51-6C8F-4A72-8A6D-B54C2B4FC835}"sv, false},
+    {"WPD"sv, "{EEC5AD98-8080-425F-922A-DABF3DE3F69A}"sv, false},
+    {"Computer"sv, "{4D36E966-E325-11CE-BFC1-08002BE10318}"sv, true},
+    {"LegacyDriver"sv, "{8ECC055D-047F-11D1-A537-0000F8753ED1}"sv, true},
+    {"Unknown"sv, "{4D36E97E-E325-11CE-BFC1-08002BE10318}"sv, true},
+};
+
+const SystemClass* ClassByName(std::string_view name) {
+    for (const SystemClass& c : kSystemClasses)
+        if (EqualNoCase(c.name, name)) return &c;
+    return nullptr;
+}
+
+const SystemClass* ClassByGuid(std::string_view guid) {
+    for (const SystemClass& c : kSystemClasses)
+        if (EqualNoCase(c.guid, guid)) return &c;
+    return nullptr;
+}
+
 bool ParseNumber(std::string_view s, uint32_t& value) {
     if (s.empty() || s.size() > 9) return false;
     value = 0;
@@ -449,6 +521,11 @@ void QuoteText(std::string_view raw, uint16_t codePage,
     if (cut) out += "\xE2\x80\xA6";  // an ellipsis
 }
 
+std::string_view BaseName(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 struct Span {
     size_t begin = 0, end = 0;
 };
@@ -476,6 +553,12 @@ struct LineParts {
 
 struct Where {
     uint32_t line, column, length;
+};
+
+// A [Version] value, checked once the strings are known.
+struct Value {
+    std::string_view text;
+    Where where{0, 0, 0};
 };
 
 struct SectionInfo {
@@ -506,7 +589,6 @@ struct Directive {
     Reference::Kind kind;
 };
 constexpr Reference::Kind kNamed = Reference::kSection;
-using namespace std::string_view_literals;
 const Directive kDirectives[] = {
     {"copyfiles"sv, 0, kNamed},          {"addreg"sv, 0, kNamed},         {"delreg"sv, 0, kNamed},
     {"bitreg"sv, 0, kNamed},             {"delfiles"sv, 0, kNamed},       {"renfiles"sv, 0, kNamed},
@@ -863,6 +945,16 @@ private:
         plainSection_ = !inVersion_ && !inStrings_ && !inManufacturer_ && !inDestinationDirs_ &&
                         !StartsNoCase(name, "sourcedisks");
         if (inVersion_ && !versionWhere_.line) versionWhere_ = where;
+        inSourceFiles_ = StartsNoCase(name, "sourcedisksfiles");
+        inSourceNames_ = StartsNoCase(name, "sourcedisksnames");
+        sawSourceFiles_ = sawSourceFiles_ || inSourceFiles_;
+        sawSourceNames_ = sawSourceNames_ || inSourceNames_;
+        if (inManufacturer_ && !manufacturerWhere_.line) manufacturerWhere_ = where;
+        if (!defaultInstallWhere_.line && (EqualNoCase(name, "defaultinstall") || StartsNoCase(name, "defaultinstall.")))
+            defaultInstallWhere_ = where, defaultInstallName_ = name;
+        if (!classInstallWhere_.line && (EqualNoCase(name, "classinstall32") || StartsNoCase(name, "classinstall32.")))
+            classInstallWhere_ = where;
+
     }
 
     void OnEntry(const LineParts& line) {
@@ -887,12 +979,28 @@ private:
         if (inVersion_ && line.hasKey) return OnVersionEntry(line, key);
         if (inManufacturer_) return OnManufacturerEntry(line);
         if (inDestinationDirs_) {
-            if (line.hasKey && !EqualNoCase(key, "DefaultDestDir")) Refer(Reference::kUseOnly, line, line.key);
+            if (line.hasKey && !EqualNoCase(key, "DefaultDestDir")) {
+                Refer(Reference::kUseOnly, line, line.key);
+                destinationDirs_.Index(key);
+            }
+            hasDefaultDestDir_ = hasDefaultDestDir_ || (line.hasKey && EqualNoCase(key, "DefaultDestDir"));
+            return;
+        }
+        if (inSourceFiles_ && line.hasKey) return OnSourceFile(line, key);
+        if (inSourceNames_ && line.hasKey) {
+            diskIds_.Index(key);
             return;
         }
         if (inInterfaceInstall_ && line.hasKey) {
             CheckGuid(line, line.key);
             if (!line.values.empty()) Refer(Reference::kSection, line, line.values[0]);
+            return;
+        }
+        if (plainSection_ && !line.hasKey && !line.values.empty()) {
+            // A file list's line (or any keyless line: which sections list files, CopyFiles= will say).
+            const Span& file = line.values.size() > 1 && !View(line.values[1]).empty() ? line.values[1] : line.values[0];
+            const std::string_view name = Unquote(View(file));
+            if (!name.empty()) fileLines_.push_back({current_, name, Locate(line, file.begin, file.end)});
             return;
         }
         if (!plainSection_ || !line.hasKey) return;
@@ -906,12 +1014,21 @@ private:
             return;
         }
         if (EqualNoCase(key, "AddInterface") && !line.values.empty()) CheckGuid(line, line.values[0]);
+        if (directive->fields == 0 && line.values.size() == 1 && View(line.values[0]).empty())
+            Add(InfFault::kNoSectionName, Locate(line, line.key.begin, line.key.end), key);
+        const bool copy = EqualNoCase(key, "CopyFiles");
         for (size_t f = 0; f < line.values.size(); ++f) {
             if ((f & 1023) == 1023 && Stopped()) return;
             if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
             const std::string_view value = View(line.values[f]);
-            if (EqualNoCase(key, "CopyFiles") && !value.empty() && value.front() == '@') continue;  // a file
+            if (copy && !value.empty() && value.front() == '@' && !HoldsPlaceholder(value)) {  // a file
+                singleCopies_.push_back({value.substr(1), Locate(line, line.values[f].begin, line.values[f].end)});
+                continue;
+            }
             Refer(directive->kind, line, line.values[f]);
+            if (copy && !Name(line.values[f]).empty())
+                copyRefs_.push_back({Reference::kSection, Name(line.values[f]),
+                                     Locate(line, line.values[f].begin, line.values[f].end), current_});
         }
     }
 
@@ -946,9 +1063,41 @@ private:
             }
         } else if (EqualNoCase(key, "ClassGuid")) {
             CheckGuid(line, line.values[0]);
+            classGuid_ = ValueOf(line);
         } else if (EqualNoCase(key, "DriverVer")) {
             CheckDriverVer(line);
+        } else if (EqualNoCase(key, "Provider")) {
+            provider_ = ValueOf(line);
+        } else if (EqualNoCase(key, "Class")) {
+            className_ = ValueOf(line);
+        } else if (EqualNoCase(key, "PnpLockdown")) {
+            pnpLockdown_ = ValueOf(line);
+        } else if (EqualNoCase(key, "CatalogFile") || StartsNoCase(key, "CatalogFile.")) {
+            sawCatalog_ = true;
+            const Value catalog = ValueOf(line);
+            const std::string_view v = catalog.text;
+            if (!v.empty() && !Holds(v, '%') && !Holds(v, '$') && !HoldsPlaceholder(v) &&
+                (!EndsNoCase(v, ".cat") || v.size() == 4 || v.find_first_of("\\/:") != std::string_view::npos))
+                Add(InfFault::kBadCatalogFile, catalog.where, v);
         }
+    }
+
+    Value ValueOf(const LineParts& line) const {
+        if (line.values.empty()) return {};
+        const Span& v = line.values[0];
+        return {Unquote(View(v)), Locate(line, v.begin, v.end)};
+    }
+
+    // "file.sys = 1,,,subdir": the file's disk must be a number [SourceDisksNames] lists.
+    void OnSourceFile(const LineParts& line, std::string_view key) {
+        sourceFiles_.Index(key);
+        const Where keyWhere = Locate(line, line.key.begin, line.key.end);
+        if (EndsNoCase(key, ".cat")) Add(InfFault::kCatalogAsSource, keyWhere, key);
+        const std::string_view disk = line.values.empty() ? std::string_view() : Unquote(View(line.values[0]));
+        if (Holds(disk, '%') || Holds(disk, '$') || HoldsPlaceholder(disk)) return;
+        uint32_t id = 0;
+        if (!ParseNumber(disk, id)) return Add(InfFault::kBadDiskId, keyWhere, key);
+        diskRefs_.push_back({disk, Locate(line, line.values[0].begin, line.values[0].end)});
     }
 
     // "%Mfg%=Models,NTamd64,NTamd64.10.0...16299" names [Models.NTamd64] and
@@ -1005,6 +1154,69 @@ private:
         }
         owned_.push_back(std::move(out));
         return owned_.back();
+    }
+
+    // A [Version] value with its strings put in, trimmed.
+    std::string_view Resolved(const Value& value) {
+        return Trim(Unquote(Trim(Substituted(value.text))));
+    }
+
+    // The rules of a driver package that need the whole file: what [Version]
+    // says once its strings are known, the classes, and the copy chain.
+    bool ResolveDriverRules() {
+        const bool installs = manufacturerWhere_.line || defaultInstallWhere_.line;
+        if (versionWhere_.line && installs && Resolved(pnpLockdown_) != "1")
+            Add(InfFault::kNoPnpLockdown, versionWhere_, {});
+        if (versionWhere_.line && manufacturerWhere_.line && !sawCatalog_) Add(InfFault::kNoCatalogFile, versionWhere_, {});
+        if (defaultInstallWhere_.line && manufacturerWhere_.line)
+            Add(InfFault::kInstallAndModels, defaultInstallWhere_, defaultInstallName_);
+        if (provider_.where.line && EqualNoCase(Resolved(provider_), "Microsoft"))
+            Add(InfFault::kMicrosoftProvider, provider_.where, provider_.text);
+
+        const std::string_view name = className_.where.line ? Resolved(className_) : std::string_view();
+        const std::string_view guid = classGuid_.where.line ? Resolved(classGuid_) : std::string_view();
+        const SystemClass* byName = name.empty() ? nullptr : ClassByName(name);
+        const SystemClass* byGuid = guid.empty() ? nullptr : ClassByGuid(guid);
+        if (byName && IsGuid(guid) && byName != byGuid) {
+            owned_.push_back(std::string(byName->name) + " has ClassGuid " + std::string(byName->guid) + ", not " +
+                             std::string(guid.substr(0, kQuoteBytes)));
+            Add(InfFault::kClassNameMismatch, classGuid_.where, owned_.back());
+        } else if (!byName && byGuid && !name.empty()) {
+            owned_.push_back(std::string(guid) + " is the ClassGuid of class " + std::string(byGuid->name) + ", not of " +
+                             std::string(name.substr(0, kQuoteBytes)));
+            Add(InfFault::kClassGuidMismatch, classGuid_.where, owned_.back());
+        }
+        if (byName && byName->reserved) Add(InfFault::kReservedClass, className_.where, name);
+        if (byName && classInstallWhere_.line) Add(InfFault::kClassInstallForSystem, classInstallWhere_, name);
+
+        if (Stopped()) return false;
+        // Each CopyFiles= section needs its directory, and each of its files a source.
+        std::vector<bool> copied(sections_.size(), false);
+        for (const Reference& r : copyRefs_) {
+            if (Stopped()) return false;
+            const uint32_t entry = names_.Find(r.name);
+            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
+            copied[names_[entry].section] = true;
+            if (!hasDefaultDestDir_ && destinationDirs_.Find(r.name) == NameTable<NameInfo>::kMissing)
+                Add(InfFault::kNotInDestinationDirs, r.where, r.name);
+        }
+        const auto needsSource = [&](std::string_view file) {
+            return sawSourceFiles_ && !file.empty() && !Holds(file, '%') && !Holds(file, '$') && !HoldsPlaceholder(file) &&
+                   sourceFiles_.Find(file) == NameTable<NameInfo>::kMissing;
+        };
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (copied[f.section] && needsSource(f.name)) Add(InfFault::kNotInSourceFiles, f.where, f.name);
+        }
+        for (const auto& [file, where] : singleCopies_)
+            if (needsSource(file)) Add(InfFault::kNotInSourceFiles, where, file);
+        if (sawSourceNames_) {
+            for (const auto& [disk, where] : diskRefs_) {
+                if (Stopped()) return false;
+                if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
+            }
+        }
+        return true;
     }
 
     // The [Manufacturer] entries: their models sections, decorated or plain.
@@ -1160,6 +1372,7 @@ private:
             if (entry != NameTable<StringInfo>::kMissing) strings_[entry].used = true;
             else Add(InfFault::kUndefinedToken, t.where, std::string_view(t.name.data() - 1, t.name.size() + 2));
         }
+        if (!ResolveDriverRules()) return false;
         for (const auto& entry : strings_.Entries())
             if (!entry.second.used) Add(InfFault::kUnusedString, entry.second.where, entry.first);
         return true;
@@ -1182,6 +1395,22 @@ private:
     uint32_t current_ = 0;
     bool inSection_ = false, inVersion_ = false, inStrings_ = false, inManufacturer_ = false;
     bool inDestinationDirs_ = false, inInterfaceInstall_ = false, plainSection_ = false;
+    bool inSourceFiles_ = false, inSourceNames_ = false, sawSourceFiles_ = false, sawSourceNames_ = false;
+    bool hasDefaultDestDir_ = false, sawCatalog_ = false;
+    Where manufacturerWhere_{0, 0, 0}, defaultInstallWhere_{0, 0, 0}, classInstallWhere_{0, 0, 0};
+    std::string_view defaultInstallName_;
+    Value provider_, className_, classGuid_, pnpLockdown_;
+    // The copy chain: CopyFiles= targets, the file lines of every section,
+    // [SourceDisksFiles] and [SourceDisksNames] keys, [DestinationDirs] keys.
+    struct FileLine {
+        uint32_t section;
+        std::string_view name;  // the source name: the second field, else the first
+        Where where;
+    };
+    std::vector<Reference> copyRefs_;
+    std::vector<FileLine> fileLines_;
+    std::vector<std::pair<std::string_view, Where>> singleCopies_, diskRefs_;
+    NameTable<NameInfo> sourceFiles_, diskIds_, destinationDirs_;
     bool manufacturerSeen_ = false, mayBeModels_ = true;
     NameSet& keys_;
     Where versionWhere_{0, 0, 0};
@@ -1200,11 +1429,6 @@ private:
     NameTable<StringInfo>& strings_;
     uint32_t occurrence_ = 0;  // counts section headers
 };
-
-std::string_view BaseName(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 // An AutoRun file shares the extension but is read as an INI file: it has an
 // [AutoRun] section and no [Version], whatever it is called.

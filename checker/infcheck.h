@@ -55,7 +55,6 @@ enum class InfFault : uint8_t {
     kNoPnpLockdown,       // INF1324
     kInstallAndModels,    // INF1212
     kMicrosoftProvider,   // INF1204
-    kArchLeft,            // INF1274
     kNoCatalogFile,       // INF1233
     kBadCatalogFile,      // INF1214
     kCatalogAsSource,     // INF1213
