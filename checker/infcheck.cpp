@@ -78,7 +78,16 @@ const Rule kRules[] = {
     {InfFault::kReservedClass, "INF1284", 0, "class ", " is reserved for Microsoft's own drivers"},
     {InfFault::kClassInstallForSystem, "INF1285", 0, "[ClassInstall32] installs class ",
      ", which Windows defines itself"},
-    {InfFault::kStringsDiffer, "INF1295", 0, "[", "] has other string keys than the first [Strings] section"},
+    {InfFault::kStringsDiffer, "INF1295", 0, "[", "] holds another number of strings than [Strings]"},
+    {InfFault::kTwoDirectives, "INF1205", 0, "section [", "=; a section serves one directive"},
+    {InfFault::kNoDevices, "INF1297", 0,
+     "[Manufacturer]'s models sections list no device, so the INF installs on none", ""},
+    {InfFault::kServiceBinaryNotCopied, "INF2084", 0, "ServiceBinary ", " is no file this INF copies"},
+    {InfFault::kServiceBinaryNoDirid, "INF2085", 0, "ServiceBinary ", " must be a path under a DIRID, such as %13%\\name.sys"},
+    {InfFault::kUmdfOne, "INF1402", 0, "UMDF ", " is version 1, which Windows no longer supports: port the driver to UMDF 2"},
+    {InfFault::kDirid13TooEarly, "INF1199", 0,
+     "DIRID 13 (the driver store) is used, but a [Manufacturer] entry installs before Windows 10 1709: "
+     "decorate its models with NTamd64.10.0...16299 or later", ""},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -567,11 +576,14 @@ struct SectionInfo {
     bool hasInclude = false;
 };
 
+constexpr uint8_t kNoDirective = 0xFF;
+
 // What a name is in the file: a section, the plain name of decorated install
 // sections, a models section [Manufacturer] names, a name something refers to.
 struct NameInfo {
     uint32_t section = UINT32_MAX;
     bool base = false, models = false, used = false, included = false;
+    uint8_t directive = kNoDirective;  // the first that names it
 };
 
 struct Reference {
@@ -579,6 +591,7 @@ struct Reference {
     std::string_view name;
     Where where;
     uint32_t from;  // the section it stands in
+    uint8_t directive = kNoDirective;  // which names it, in kDirectives
 };
 
 // Directives whose values name sections: every field, or the given ones (from 1).
@@ -587,19 +600,20 @@ struct Directive {
     std::string_view name;
     uint8_t fields;  // bit n-1 for field n; 0 for all of them
     Reference::Kind kind;
+    std::string_view label;  // as messages write it
 };
 constexpr Reference::Kind kNamed = Reference::kSection;
 const Directive kDirectives[] = {
-    {"copyfiles"sv, 0, kNamed},          {"addreg"sv, 0, kNamed},         {"delreg"sv, 0, kNamed},
-    {"bitreg"sv, 0, kNamed},             {"delfiles"sv, 0, kNamed},       {"renfiles"sv, 0, kNamed},
-    {"needs"sv, 0, Reference::kNeeds},   {"addservice"sv, 0x0C, kNamed},  {"addinterface"sv, 0x04, kNamed},
-    {"kmdfservice"sv, 0x02, kNamed},     {"umdfservice"sv, 0x02, kNamed}, {"addcomponent"sv, 0x04, kNamed},
-    {"addsoftware"sv, 0x04, kNamed},     {"addfilter"sv, 0x04, kNamed},   {"addproperty"sv, 0, kNamed},
-    {"delproperty"sv, 0, kNamed},        {"registerdlls"sv, 0, kNamed},   {"unregisterdlls"sv, 0, kNamed},
-    {"updateinis"sv, 0, kNamed},         {"updateinifields"sv, 0, kNamed}, {"ini2reg"sv, 0, kNamed},
-    {"profileitems"sv, 0, kNamed},       {"addpowersetting"sv, 0, kNamed}, {"addeventprovider"sv, 0x02, kNamed},
-    {"addtrigger"sv, 0, kNamed},         {"events"sv, 0, Reference::kUseOnly}, {"devicedata"sv, 0, Reference::kUseOnly},
-    {"logconfig"sv, 0, kNamed},          {"wmiinterface"sv, 0x04, kNamed},
+    {"copyfiles"sv, 0, kNamed, "CopyFiles"sv},          {"addreg"sv, 0, kNamed, "AddReg"sv},         {"delreg"sv, 0, kNamed, "DelReg"sv},
+    {"bitreg"sv, 0, kNamed, "BitReg"sv},             {"delfiles"sv, 0, kNamed, "DelFiles"sv},       {"renfiles"sv, 0, kNamed, "RenFiles"sv},
+    {"needs"sv, 0, Reference::kNeeds, "Needs"sv},   {"addservice"sv, 0x0C, kNamed, "AddService"sv},  {"addinterface"sv, 0x04, kNamed, "AddInterface"sv},
+    {"kmdfservice"sv, 0x02, kNamed, "KmdfService"sv},     {"umdfservice"sv, 0x02, kNamed, "UmdfService"sv}, {"addcomponent"sv, 0x04, kNamed, "AddComponent"sv},
+    {"addsoftware"sv, 0x04, kNamed, "AddSoftware"sv},     {"addfilter"sv, 0x04, kNamed, "AddFilter"sv},   {"addproperty"sv, 0, kNamed, "AddProperty"sv},
+    {"delproperty"sv, 0, kNamed, "DelProperty"sv},        {"registerdlls"sv, 0, kNamed, "RegisterDlls"sv},   {"unregisterdlls"sv, 0, kNamed, "UnregisterDlls"sv},
+    {"updateinis"sv, 0, kNamed, "UpdateInis"sv},         {"updateinifields"sv, 0, kNamed, "UpdateIniFields"sv}, {"ini2reg"sv, 0, kNamed, "Ini2Reg"sv},
+    {"profileitems"sv, 0, kNamed, "ProfileItems"sv},       {"addpowersetting"sv, 0, kNamed, "AddPowerSetting"sv}, {"addeventprovider"sv, 0x02, kNamed, "AddEventProvider"sv},
+    {"addtrigger"sv, 0, kNamed, "AddTrigger"sv},         {"events"sv, 0, Reference::kUseOnly, "Events"sv}, {"devicedata"sv, 0, Reference::kUseOnly, "DeviceData"sv},
+    {"logconfig"sv, 0, kNamed, "LogConfig"sv},          {"wmiinterface"sv, 0x04, kNamed, "WMIInterface"sv},
 };
 
 const Directive* FindDirective(std::string_view key) {
@@ -968,6 +982,8 @@ private:
         if (!inSection_) return;
         if (inStrings_) {
             if (!line.hasKey) return;
+            if (stringCounts_.size() <= current_) stringCounts_.resize(current_ + 1, 0);
+            ++stringCounts_[current_];
             bool made = false;
             const uint32_t entry = strings_.Index(key, &made);
             const Where where = Locate(line, line.key.begin, line.key.end);
@@ -983,6 +999,8 @@ private:
                 Refer(Reference::kUseOnly, line, line.key);
                 destinationDirs_.Index(key);
             }
+            if (line.hasKey && !line.values.empty() && Trim(View(line.values[0])) == "13" && !firstDirid13_.line)
+                firstDirid13_ = Locate(line, line.values[0].begin, line.values[0].end);
             hasDefaultDestDir_ = hasDefaultDestDir_ || (line.hasKey && EqualNoCase(key, "DefaultDestDir"));
             return;
         }
@@ -1000,11 +1018,20 @@ private:
             // A file list's line (or any keyless line: which sections list files, CopyFiles= will say).
             const Span& file = line.values.size() > 1 && !View(line.values[1]).empty() ? line.values[1] : line.values[0];
             const std::string_view name = Unquote(View(file));
-            if (!name.empty()) fileLines_.push_back({current_, name, Locate(line, file.begin, file.end)});
+            if (!name.empty())
+                fileLines_.push_back({current_, name, Locate(line, file.begin, file.end), Unquote(View(line.values[0]))});
             return;
         }
         if (!plainSection_ || !line.hasKey) return;
         if (EqualNoCase(key, "DriverVer")) return CheckDriverVer(line);
+        if (EqualNoCase(key, "ServiceBinary") && !line.values.empty())
+            return serviceBinaries_.push_back({current_, Unquote(View(line.values[0])),
+                                               Locate(line, line.values[0].begin, line.values[0].end)});
+        if (EqualNoCase(key, "UmdfLibraryVersion") && !line.values.empty()) {
+            const std::string_view v = Unquote(View(line.values[0]));
+            if (StartsNoCase(v, "1.")) Add(InfFault::kUmdfOne, Locate(line, line.values[0].begin, line.values[0].end), v);
+            return;
+        }
         if (EqualNoCase(key, "Include")) sections_[current_].hasInclude = true;
         const Directive* directive = FindDirective(key);
         if (!directive) {
@@ -1025,7 +1052,7 @@ private:
                 singleCopies_.push_back({value.substr(1), Locate(line, line.values[f].begin, line.values[f].end)});
                 continue;
             }
-            Refer(directive->kind, line, line.values[f]);
+            Refer(directive->kind, line, line.values[f], static_cast<uint8_t>(directive - kDirectives));
             if (copy && !Name(line.values[f]).empty())
                 copyRefs_.push_back({Reference::kSection, Name(line.values[f]),
                                      Locate(line, line.values[f].begin, line.values[f].end), current_});
@@ -1040,14 +1067,14 @@ private:
         return v;
     }
 
-    void Refer(Reference::Kind kind, const LineParts& line, const Span& field) {
+    void Refer(Reference::Kind kind, const LineParts& line, const Span& field, uint8_t directive = kNoDirective) {
         const std::string_view name = Name(field);
         if (name.empty()) {
             // Which section a build's placeholder will name, only the build knows.
             if (HoldsPlaceholder(View(field))) namedByPlaceholder_ = true;
             return;
         }
-        references_.push_back({kind, name, Locate(line, field.begin, field.end), current_});
+        references_.push_back({kind, name, Locate(line, field.begin, field.end), current_, directive});
     }
 
     void OnVersionEntry(const LineParts& line, std::string_view key) {
@@ -1124,11 +1151,10 @@ private:
             ++entry.decorations;
         }
         models_.push_back(entry);
-        if (Holds(raw, '%')) {
-            modelsByString_ = true;  // which sections they are, only the strings will say
+        if (Holds(raw, '%') || HoldsPlaceholder(raw)) {
+            modelsByString_ = true;  // which sections they are, only the strings (or the build) will say
             return;
         }
-        if (HoldsPlaceholder(raw)) return;
         names_[names_.Index(raw)].models = true;
         const uint64_t rawHash = HashMore(kHashStart, raw);
         for (uint32_t d = 0; d < entry.decorations; ++d)
@@ -1214,6 +1240,91 @@ private:
             for (const auto& [disk, where] : diskRefs_) {
                 if (Stopped()) return false;
                 if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
+            }
+        }
+        return ResolveServices(copied) && ResolveStrings() && ResolveDevices();
+    }
+
+    // ServiceBinary= of each AddService= section: under a DIRID, and a file the INF copies.
+    bool ResolveServices(const std::vector<bool>& copied) {
+        if (serviceBinaries_.empty()) return true;
+        std::vector<bool> service(sections_.size(), false);
+        for (const Reference& r : references_) {
+            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addservice") continue;
+            const uint32_t entry = names_.Find(r.name);
+            if (entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing)
+                service[names_[entry].section] = true;
+        }
+        NameTable<NameInfo> destinations;
+        bool copies = !singleCopies_.empty();
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (!copied[f.section]) continue;
+            copies = true;
+            destinations.Index(f.destination);
+        }
+        for (const auto& [file, where] : singleCopies_) destinations.Index(file);
+        for (const ServiceBinary& b : serviceBinaries_) {
+            if (Stopped()) return false;
+            if (!service[b.section] || b.value.empty() || Holds(b.value, '$') || HoldsPlaceholder(b.value)) continue;
+            uint32_t dirid = 0;
+            const size_t close = b.value.size() > 1 && b.value[0] == '%' ? b.value.find('%', 1) : std::string_view::npos;
+            if (close == std::string_view::npos) {
+                Add(InfFault::kServiceBinaryNoDirid, b.where, b.value);
+                continue;
+            }
+            // A string's path, the strings decide; under another DIRID than the
+            // driver store's it may well be Windows' own (%12%\WUDFRd.sys).
+            if (!ParseNumber(b.value.substr(1, close - 1), dirid) || dirid != 13) continue;
+            const size_t slash = b.value.find_last_of("\\/");
+            const std::string_view file = slash == std::string_view::npos ? b.value : b.value.substr(slash + 1);
+            if (copies && destinations.Find(file) == NameTable<NameInfo>::kMissing)
+                Add(InfFault::kServiceBinaryNotCopied, b.where, b.value);
+        }
+        return true;
+    }
+
+    // Each [Strings.LCID] holds as many strings as [Strings].
+    bool ResolveStrings() {
+        const uint32_t base = names_.Find("strings");
+        if (base == NameTable<NameInfo>::kMissing || names_[base].section == NameTable<NameInfo>::kMissing) return true;
+        const auto count = [&](uint32_t section) { return section < stringCounts_.size() ? stringCounts_[section] : 0u; };
+        const uint32_t expected = count(names_[base].section);
+        for (uint32_t k = 0; k < sections_.size(); ++k) {
+            if (Stopped()) return false;
+            if (StartsNoCase(sections_[k].name, "strings.") && count(k) != expected)
+                Add(InfFault::kStringsDiffer, sections_[k].where, sections_[k].name);
+        }
+        return true;
+    }
+
+    // [Manufacturer] names devices, and DIRID 13 is for Windows 10 1709 on.
+    bool ResolveDevices() {
+        if (!manufacturerWhere_.line || models_.empty()) return true;
+        size_t devices = 0;
+        for (const Reference& r : candidates_) {
+            if (Stopped()) return false;
+            const uint32_t entry = names_.Find(sections_[r.from].name);
+            if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) ++devices;
+        }
+        if (devices == 0 && !modelsByString_) Add(InfFault::kNoDevices, manufacturerWhere_, {});
+        if (!firstDirid13_.line) return true;
+        for (const ModelsEntry& m : models_) {
+            bool recent = false;
+            for (uint32_t d = 0; d < m.decorations && !recent; ++d) {
+                // NTarch.major.minor.product.suite.build: the build is the sixth part.
+                std::string_view rest = decorations_[m.firstDecoration + d].first;
+                for (int part = 0; part < 5 && !rest.empty(); ++part) {
+                    const size_t dot = rest.find('.');
+                    rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+                }
+                const size_t end = rest.find('.');
+                uint32_t build = 0;
+                recent = ParseNumber(rest.substr(0, end), build) && build >= 16299;
+            }
+            if (!recent) {
+                Add(InfFault::kDirid13TooEarly, firstDirid13_, {});
+                break;
             }
         }
         return true;
@@ -1330,6 +1441,7 @@ private:
             const uint32_t entry = names_.Find(sections_[section].name);
             return entry != NameTable<NameInfo>::kMissing && names_[entry].models;
         };
+        reportedTwoDirectives_.assign(names_.Entries().size() + references_.size(), false);
         // Sections Needs= takes from an included INF: named elsewhere, they are named directly.
         for (const Reference& r : references_)
             if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) names_[names_.Index(r.name)].included = true;
@@ -1337,6 +1449,17 @@ private:
             if (Stopped()) return false;
             const uint32_t entry = names_.Index(r.name);
             names_[entry].used = true;
+            if (r.directive != kNoDirective && r.kind == Reference::kSection) {
+                uint8_t& first = names_[entry].directive;
+                if (first == kNoDirective) first = r.directive;
+                else if (first != r.directive && !reportedTwoDirectives_[entry]) {
+                    reportedTwoDirectives_[entry] = true;
+                    owned_.push_back(std::string(r.name.substr(0, kQuoteBytes)) + "] is named by both " +
+                                     std::string(kDirectives[first].label) + "= and " +
+                                     std::string(kDirectives[r.directive].label));
+                    Add(InfFault::kTwoDirectives, r.where, owned_.back());
+                }
+            }
             if (names_[entry].section != NameTable<NameInfo>::kMissing || r.kind == Reference::kUseOnly) continue;
             if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) continue;
             Add(r.kind == Reference::kNeeds ? InfFault::kNeedsWithoutInclude
@@ -1367,7 +1490,10 @@ private:
         for (const TokenUse& t : tokens_) {
             if (Stopped()) return false;
             uint32_t dirid = 0;
-            if (ParseNumber(t.name, dirid)) continue;  // a directory id, not a string
+            if (ParseNumber(t.name, dirid)) {  // a directory id, not a string
+                if (dirid == 13 && (!firstDirid13_.line || t.where.line < firstDirid13_.line)) firstDirid13_ = t.where;
+                continue;
+            }
             const uint32_t entry = strings_.Find(t.name);
             if (entry != NameTable<StringInfo>::kMissing) strings_[entry].used = true;
             else Add(InfFault::kUndefinedToken, t.where, std::string_view(t.name.data() - 1, t.name.size() + 2));
@@ -1406,6 +1532,7 @@ private:
         uint32_t section;
         std::string_view name;  // the source name: the second field, else the first
         Where where;
+        std::string_view destination;  // the first field
     };
     std::vector<Reference> copyRefs_;
     std::vector<FileLine> fileLines_;
@@ -1422,6 +1549,15 @@ private:
     std::vector<std::pair<std::string_view, Where>> decorations_;
     std::unordered_set<uint64_t> modelsHashes_;
     bool modelsByString_ = false, namedByPlaceholder_ = false;
+    std::vector<bool> reportedTwoDirectives_;
+    std::vector<uint32_t> stringCounts_;  // keys of each [Strings] section, by section
+    struct ServiceBinary {
+        uint32_t section;
+        std::string_view value;
+        Where where;
+    };
+    std::vector<ServiceBinary> serviceBinaries_;
+    Where firstDirid13_{0, 0, 0};
     std::vector<Reference>& references_;
     std::vector<Reference>& candidates_;
     std::deque<std::string>& owned_;
@@ -1459,7 +1595,76 @@ bool InfFaultReported(InfFault fault, InfMode mode) { return SeverityLetter(faul
 
 uint16_t InfFaultNumber(InfFault fault) { return NumberOf(RuleOf(fault).code); }
 
-const char* InfRuleExplanation(uint16_t) { return nullptr; }
+const char* InfRuleExplanation(uint16_t number) {
+    struct Explanation {
+        uint16_t number;
+        const char* text;
+    };
+    static const Explanation kExplanations[] = {
+        {1001, "An INF starts with a [Version] section whose Signature is \"$Windows NT$\" (or \"$Chicago$\").\n"
+               "Without it Windows does not read the file as an INF at all."},
+        {1002, "A line Windows cannot parse: a section header without its closing ], or a quote left open.\n"
+               "Close the bracket or the quote; write \"\" for a quote inside quotes."},
+        {1003, "An INF is read as ANSI in the system's code page unless it is UTF-16 LE with a byte order mark.\n"
+               "Text beyond ASCII in any other encoding turns into other letters: save the file as UTF-16 LE."},
+        {1005, "A directive such as AddReg= or CopyFiles= names the sections it runs; an empty one names none.\n"
+               "Name the section, or remove the line."},
+        {1008, "Each [SourceDisksFiles] entry says on which disk the file is: file.sys = 1,,,subdir.\n"
+               "The disk id must be a number that [SourceDisksNames] lists."},
+        {1010, "A GUID is written {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, in braces, with hexadecimal digits."},
+        {1011, "Each [Manufacturer] entry names the models section that lists the maker's devices:\n"
+               "%Maker% = Models, NTamd64.10.0...16299."},
+        {1088, "A directive of [Version] given twice: Windows takes one and ignores the other. Keep one."},
+        {1199, "DIRID 13 (files run from the driver store) works from Windows 10 version 1709 (build 16299) on.\n"
+               "Decorate each models section with NTamd64.10.0...16299 (or a later build) so older Windows\n"
+               "never installs it."},
+        {1203, "A directive names a section that the INF does not define. Define it, or correct the name."},
+        {1204, "Provider names who wrote the INF. \"Microsoft\" is for Windows' own INF files."},
+        {1205, "One section is named by two different directives (AddReg= and DelReg=, say). A section serves\n"
+               "one kind of directive: give each its own section."},
+        {1209, "A section is defined twice; Windows joins them, which is rarely what was meant. Merge them."},
+        {1212, "An INF is either a driver package with [Manufacturer] or a simple install with [DefaultInstall],\n"
+               "not both."},
+        {1213, "A catalog (.cat) is named in [Version]'s CatalogFile=, not copied through [SourceDisksFiles]."},
+        {1214, "CatalogFile= names the package's catalog: a plain file name ending in .cat, without a path."},
+        {1217, "DriverVer's version is w.x.y.z (fewer parts count as zeros), each part a number below 65535,\n"
+               "not all of them zero."},
+        {1218, "DriverVer's date is MM/DD/YYYY (or with hyphens), a date that exists."},
+        {1220, "A section that comes from an included INF is reached through Needs= in a section that has the\n"
+               "matching Include=; naming it in another directive does not find it."},
+        {1230, "Every file a CopyFiles= section copies must be listed in [SourceDisksFiles] (or a decorated\n"
+               "[SourceDisksFiles.arch]), which says where in the package it is."},
+        {1233, "A driver package names its catalog in [Version]: CatalogFile=name.cat. Signing needs it."},
+        {1235, "A %name% token must be defined in [Strings]. For a percent sign itself write %%; a lone % is\n"
+               "read as the start of a token."},
+        {1273, "The disk id of a [SourceDisksFiles] entry must be listed in [SourceDisksNames]."},
+        {1275, "Each section CopyFiles= runs needs a directory: name it in [DestinationDirs], or give\n"
+               "[DestinationDirs] a DefaultDestDir."},
+        {1280, "ClassGuid is the GUID of a class Windows defines, and Class names another: Class and ClassGuid\n"
+               "must name one class."},
+        {1281, "Class names a class Windows defines, and ClassGuid is not its GUID: use that class's GUID."},
+        {1284, "The class is one Windows keeps for its own drivers; a vendor's INF does not install into it."},
+        {1285, "[ClassInstall32] installs a new device class; a class Windows defines is installed already."},
+        {1294, "A string is defined twice in one [Strings] section: keep one."},
+        {1295, "Each localized [Strings.LCID] section holds the same strings as [Strings]; a missing one shows\n"
+               "the untranslated key."},
+        {1297, "The models sections list no device, so the INF installs on nothing. A driver without devices is\n"
+               "a primitive driver: use [DefaultInstall] instead."},
+        {1314, "Needs= names a section that is not in this INF and the section has no Include= naming the INF\n"
+               "that has it. Add Include=that.inf."},
+        {1324, "[Version] should say PnpLockdown=1, so that programs other than the installer cannot change the\n"
+               "driver's installed files."},
+        {1402, "UMDF version 1 is no longer supported: port the driver to UMDF 2 (UmdfLibraryVersion=2.x)."},
+        {2001, "A string of [Strings] that no line uses. Remove it, or use it."},
+        {2083, "A section no directive, [Manufacturer] entry or decoration reaches: it is never used."},
+        {2084, "The service's binary should be a file this INF copies (a CopyFiles= destination)."},
+        {2085, "ServiceBinary= is a path under a DIRID, such as %13%\\driver.sys, not a fixed path."},
+        {1100, "(INI) Lines before the first section header belong to no section; most programs ignore them."},
+    };
+    for (const Explanation& e : kExplanations)
+        if (e.number == number) return e.text;
+    return nullptr;
+}
 
 bool IsIniName(std::string_view fileName) {
     static constexpr std::string_view kSuffixes[] = {".ini", ".cfg", ".conf", ".url", ".desktop"};

@@ -69,6 +69,12 @@ enum class InfFault : uint8_t {
     kReservedClass,       // INF1284
     kClassInstallForSystem, // INF1285
     kStringsDiffer,       // INF1295
+    kTwoDirectives,       // INF1205, a warning
+    kNoDevices,           // INF1297
+    kServiceBinaryNotCopied, // INF2084
+    kServiceBinaryNoDirid,   // INF2085
+    kUmdfOne,             // INF1402, in the Windows Driver mode only
+    kDirid13TooEarly,     // INF1199
     kCount
 };
 

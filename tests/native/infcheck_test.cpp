@@ -142,6 +142,23 @@ const std::vector<RuleCase>& RuleCases() {
         {InfFault::kCatalogAsSource, kHead + "[SourceDisksFiles]\na.cat=1\n", "4:1:5", kHead + "[SourceDisksFiles]\na.cab=1\n"},
         {InfFault::kNotInDestinationDirs, kHead + "[DestinationDirs]\nG=13\n[A]\nCopyFiles=F\n[F]\n", "6:11:1",
          kHead + "[DestinationDirs]\nDefaultDestDir=13\n[A]\nCopyFiles=F\n[F]\n"},
+        // Sections, strings and services of a whole package.
+        {InfFault::kTwoDirectives, kHead + "[A]\nAddReg=R\nDelReg=R\n[R]\n", "5:8:1", kHead + "[A]\nAddReg=R\n[B]\nAddReg=R\n[R]\n"},
+        {InfFault::kStringsDiffer, kHead + "[Strings]\nA=1\nB=2\n[Strings.0407]\nA=1\n", "6:2:12",
+         kHead + "[Strings]\nA=1\nB=2\n[Strings.0407]\nA=1\nb=2\n"},
+        {InfFault::kNoDevices, kDriverHead + "[Manufacturer]\n%M%=Std\n[Std]\n[Strings]\nM=m\n", "5:2:12",
+         kDriverHead + "[Manufacturer]\n%M%=Std\n[Std]\n%D%=I,PCI\\X\n[I]\n[Strings]\nM=m\nD=d\n"},
+        {InfFault::kServiceBinaryNoDirid, kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=C:\\x.sys\n", "6:15:8",
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
+        {InfFault::kServiceBinaryNotCopied,
+         kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\ny.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n", "9:15:10",
+         kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\nX.SYS,y.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
+        {InfFault::kDirid13TooEarly,
+         kDriverHead + "[Manufacturer]\n%M%=Std,NTamd64\n[Std.NTamd64]\n%D%=I,X\n[I]\nCopyFiles=F\n[DestinationDirs]\nF=13\n[F]\n"
+                       "[Strings]\nM=m\nD=d\n",
+         "12:3:2",
+         kDriverHead + "[Manufacturer]\n%M%=Std,NTamd64.10.0.1..16299\n[Std.NTamd64.10.0.1..16299]\n%D%=I,X\n[I]\n"
+                       "CopyFiles=F\n[DestinationDirs]\nF=13\n[F]\n[Strings]\nM=m\nD=d\n"},
         {InfFault::kIniUnclosedHeader, "[Main\nk=v\n", "1:2:4", "[Main]\nk=v\n", "a.ini"},
         {InfFault::kIniDuplicateSection, "[Main]\n[main]\n", "2:2:4", "[Main]\n[Main2]\n", "a.ini"},
         {InfFault::kIniDuplicateKey, "[Main]\nk=1\nK = 2\n", "3:1:1", "[Main]\nk=1\n[Other]\nk=2\n", "a.ini"},
@@ -237,7 +254,7 @@ TEST(InfCheck, CommonIdiomsGiveNoError) {
         kHead + "[A]\nKmdfLibraryVersion = $KMDFVERSION$\n",
         kDriverHead + "[Manufacturer]\n%M%=Std,NT$ARCH$.10.0...16299\n[Std.NT$ARCH$.10.0...16299]\n%D%=Inst,X\n"
                 "[Inst.NT]\n[Inst.NT.Services]\nAddService=,2\n[Strings]\nM=m\nD=d\n",
-        kDriverHead + "[Manufacturer]\nStd\n[Std]\n",
+        kDriverHead + "[Manufacturer]\nStd\n[Std]\nDevice=Inst,PCI\\X\n[Inst]\n",
         kHead + "[A]\nHKR,\"Parameters\\Instances\\\"%Name%,\"Altitude\",0x00000000,%13%\n[Strings]\nName=n\n",
         kHead + "[A]\nAddService = \"VhidminiUm\", 0x2, Svc ; comment, [not a header]\n[Svc]\nServiceBinary=%13%\\x.sys\n",
         kHead + "[DestinationDirs]\nDefaultDestDir=13\nFiles=13\n[Files]\nx.sys\n",
@@ -295,6 +312,49 @@ TEST(InfCheck, MessagesNameWhatIsWrong) {
     }
     EXPECT_EQ(vp::InfFaultSeverity(InfFault::kUnusedSection), vp::InfSeverity::kWarning);
     EXPECT_EQ(vp::InfFaultSeverity(InfFault::kIniUnclosedHeader), vp::InfSeverity::kError);
+}
+
+// Each mode reports a rule with Microsoft's severity for it, or not at all;
+// ignored numbers are never reported; every rule explains its number.
+TEST(InfCheck, ModesFollowMicrosoftsTable) {
+    struct ModeCase { std::string text; InfFault fault; vp::InfMode mode; const char* severity; };
+    const std::string umdf1 = kHead + "[W]\nUmdfLibraryVersion=1.11.0\n";
+    const std::string open = kHead + "[Manufacturer]\n";  // no PnpLockdown, no CatalogFile, no device
+    const ModeCase cases[] = {
+        {umdf1, InfFault::kUmdfOne, vp::InfMode::kDriver, "error"},
+        {umdf1, InfFault::kUmdfOne, vp::InfMode::kUniversal, ""},
+        {umdf1, InfFault::kUmdfOne, vp::InfMode::kDeclarative, ""},
+        {open, InfFault::kNoPnpLockdown, vp::InfMode::kDeclarative, "warning"},
+        {open, InfFault::kNoPnpLockdown, vp::InfMode::kUniversal, "warning"},
+        {open, InfFault::kNoPnpLockdown, vp::InfMode::kDriver, "error"},
+        {open, InfFault::kNoCatalogFile, vp::InfMode::kDeclarative, "error"},
+        {kHead + "[A]\nAddReg=R\nDelReg=R\n[R]\n", InfFault::kTwoDirectives, vp::InfMode::kDriver, "warning"},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.text + " in mode " + std::to_string(static_cast<int>(c.mode)));
+        vp::InfSource source{"t.inf", false};
+        source.mode = c.mode;
+        const vp::InfReport report = vp::CheckInfText(c.text.data(), c.text.size(), source);
+        std::string seen;
+        for (const vp::InfProblem& p : report.problems)
+            if (p.fault == c.fault) seen = p.severity == vp::InfSeverity::kError ? "error" : "warning";
+        EXPECT_EQ(seen, c.severity);
+        EXPECT_EQ(vp::InfFaultReported(c.fault, c.mode), *c.severity != 0);
+    }
+    const std::vector<uint16_t> ignored = {1324, 2083};
+    vp::InfSource source{"t.inf", false};
+    source.ignored = &ignored;
+    const std::string text = open + "[Unused]\n";
+    const vp::InfReport report = vp::CheckInfText(text.data(), text.size(), source);
+    EXPECT_EQ(Marks(report, InfFault::kNoPnpLockdown) + Marks(report, InfFault::kUnusedSection), "");
+    EXPECT_EQ(Marks(report, InfFault::kNoCatalogFile), "1:2:7");
+    for (size_t f = 0; f < static_cast<size_t>(InfFault::kCount); ++f) {
+        const uint16_t number = vp::InfFaultNumber(static_cast<InfFault>(f));
+        SCOPED_TRACE(number);
+        ASSERT_NE(vp::InfRuleExplanation(number), nullptr);
+        EXPECT_GT(std::string(vp::InfRuleExplanation(number)).size(), 40u);
+    }
+    EXPECT_EQ(vp::InfRuleExplanation(9999), nullptr);
 }
 
 TEST(InfCheck, ReportCountsAndOrder) {
