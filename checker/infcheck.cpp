@@ -1,0 +1,1835 @@
+// The INF and INI checker: one pass over the lines collects sections, keys,
+// references and %tokens% as views into the text; a second pass over what it
+// collected resolves the names. Hash maps keep both passes linear.
+#include "infcheck.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "encoding.h"
+
+namespace vp {
+
+namespace {
+
+// One row per fault: its code, and the message, worded here (before + the
+// quoted text + after). Severities of INF rules come from Microsoft's table by
+// the number, per mode; a rule with one of its own (INI, VP, and the softer
+// INF1003 about comments) keeps it in every mode.
+struct Rule {
+    InfFault fault;
+    const char* code;
+    char own;  // 'E' or 'W': this severity in every mode; 0: Microsoft's table decides
+    const char* before;
+    const char* after;
+};
+
+// In the order of InfFault.
+const Rule kRules[] = {
+    {InfFault::kNoVersion, "INF1001", 0, "no [Version] section", ""},
+    {InfFault::kNoSignature, "INF1001", 0, "[Version] has no Signature", ""},
+    {InfFault::kBadSignature, "INF1001", 0, "Signature ", " is not \"$Windows NT$\" or \"$Chicago$\""},
+    {InfFault::kUnclosedHeader, "INF1002", 0, "section header [", " has no closing ]"},
+    {InfFault::kOpenQuote, "INF1002", 0, "quote left open: ", ""},
+    {InfFault::kOpenToken, "INF1235", 0, "", " has no closing %; write %% for a percent sign"},
+    {InfFault::kNonAsciiText, "INF1003", 0, "non-ASCII text ",
+     " in an INF file that is not UTF-16; save the file as UTF-16 LE (Unicode) to keep such text"},
+    {InfFault::kNonAsciiComment, "INF1003", 'W',
+     "non-ASCII character in a comment or white space of an INF file that is not UTF-16; "
+     "save the file as UTF-16 LE (Unicode) or keep it to ASCII", ""},
+    {InfFault::kBadGuid, "INF1010", 0, "", " is not a GUID of the form {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"},
+    {InfFault::kDuplicateDirective, "INF1088", 0, "", " is given twice in [Version]; only one takes effect"},
+    {InfFault::kUndefinedSection, "INF1203", 0, "section [", "] is referenced but not defined"},
+    {InfFault::kDuplicateSection, "INF1209", 0, "section [", "] is defined twice"},
+    {InfFault::kBadDriverVer, "INF1217", 0, "DriverVer ", " is not mm/dd/yyyy,w.x.y.z"},
+    {InfFault::kBadDriverDate, "INF1218", 0, "DriverVer date ", " does not exist"},
+    {InfFault::kUndefinedToken, "INF1235", 0, "", " is not defined in [Strings]"},
+    {InfFault::kDuplicateString, "INF1294", 0, "string ", " is defined twice in one [Strings] section"},
+    {InfFault::kUnusedSection, "INF2083", 0, "section [", "] is not used"},
+    {InfFault::kUnusedString, "VP2001", 'W', "string ", " is never used"},
+    {InfFault::kIniUnclosedHeader, "INI1002", 'E', "section header [", " has no closing ]"},
+    {InfFault::kIniDuplicateKey, "INI1088", 'W', "key ", " is given twice in one section; programs read only one"},
+    {InfFault::kIniOutsideSection, "INI1100", 'W', "text before the first section header", ""},
+    {InfFault::kIniDuplicateSection, "INI1209", 'W', "section [", "] is defined twice; programs read only one"},
+    {InfFault::kBadDriverDateForm, "INF1218", 0, "DriverVer date ", " is not written MM/DD/YYYY"},
+    {InfFault::kIncludedSection, "INF1220", 0, "section [",
+     "] is not here: a section of an included INF is reached only through Needs="},
+    {InfFault::kNeedsWithoutInclude, "INF1314", 0, "Needs names [",
+     "], which is not here, and this section has no Include= naming the INF that has it"},
+    {InfFault::kNoPnpLockdown, "INF1324", 0,
+     "[Version] has no PnpLockdown=1, so other programs may change the installed driver files", ""},
+    {InfFault::kInstallAndModels, "INF1212", 0, "[", "] and [Manufacturer] cannot both be in one INF"},
+    {InfFault::kMicrosoftProvider, "INF1204", 0, "Provider ", " must name who wrote the INF, not Microsoft"},
+    {InfFault::kNoCatalogFile, "INF1233", 0, "[Version] has no CatalogFile=, which signing needs", ""},
+    {InfFault::kBadCatalogFile, "INF1214", 0, "CatalogFile ", " is not a file name ending in .cat"},
+    {InfFault::kCatalogAsSource, "INF1213", 0, "", " is a catalog: it goes in CatalogFile=, not in [SourceDisksFiles]"},
+    {InfFault::kNoModelsName, "INF1011", 0, "[Manufacturer] entry ", " names no models section"},
+    {InfFault::kNoSectionName, "INF1005", 0, "", "= names no section"},
+    {InfFault::kNotInSourceFiles, "INF1230", 0, "file ", " is copied but not listed in [SourceDisksFiles]"},
+    {InfFault::kUnknownDisk, "INF1273", 0, "disk ", " is not listed in [SourceDisksNames]"},
+    {InfFault::kNotInDestinationDirs, "INF1275", 0, "section [",
+     "] copies files but [DestinationDirs] names no directory for it and has no DefaultDestDir"},
+    {InfFault::kBadDiskId, "INF1008", 0, "file ", " has no disk id, or one that is not a number"},
+    {InfFault::kClassGuidMismatch, "INF1280", 0, "", ": Class and ClassGuid must name one class"},
+    {InfFault::kClassNameMismatch, "INF1281", 0, "class ", ": Class and ClassGuid must name one class"},
+    {InfFault::kReservedClass, "INF1284", 0, "class ", " is reserved for Microsoft's own drivers"},
+    {InfFault::kClassInstallForSystem, "INF1285", 0, "[ClassInstall32] installs class ",
+     ", which Windows defines itself"},
+    {InfFault::kStringsDiffer, "INF1295", 0, "[", "] holds another number of strings than [Strings]"},
+    {InfFault::kTwoDirectives, "INF1205", 0, "section [", "=; a section serves one directive"},
+    {InfFault::kNoDevices, "INF1297", 0,
+     "[Manufacturer]'s models sections list no device, so the INF installs on none", ""},
+    {InfFault::kServiceBinaryNotCopied, "INF2084", 0, "ServiceBinary ", " is no file this INF copies"},
+    {InfFault::kServiceBinaryNoDirid, "INF2085", 0, "ServiceBinary ", " must be a path under a DIRID, such as %13%\\name.sys"},
+    {InfFault::kUmdfOne, "INF1402", 0, "UMDF ", " is version 1, which Windows no longer supports: port the driver to UMDF 2"},
+    {InfFault::kDirid13TooEarly, "INF1199", 0,
+     "DIRID 13 (the driver store) is used, but a [Manufacturer] entry installs before Windows 10 1709: "
+     "decorate its models with NTamd64.10.0...16299 or later", ""},
+    {InfFault::kRegistryNotHkr, "INF1320", 0, "registry root ",
+     " is not HKR: an isolated driver package writes only under its own keys"},
+    {InfFault::kDestinationNot13, "INF1322", 0, "files go to DIRID ",
+     ", not to the driver store (13), where an isolated package keeps them"},
+    {InfFault::kServiceKeyOutsideParameters, "INF1323", 0, "service key ",
+     " is not under Parameters, where an isolated package keeps a service's values"},
+};
+static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
+
+struct Severities {
+    uint16_t number;
+    char k, u, w;
+};
+// Microsoft's table, by number.
+const Severities kMicrosoftTable[] = {
+#include "infverif_table.inc"
+};
+
+const Rule& RuleOf(InfFault fault) { return kRules[static_cast<size_t>(fault)]; }
+
+uint16_t NumberOf(const char* code) {
+    while (*code && !(*code >= '0' && *code <= '9')) ++code;
+    uint16_t number = 0;
+    for (; *code >= '0' && *code <= '9'; ++code) number = static_cast<uint16_t>(number * 10 + (*code - '0'));
+    return number;
+}
+
+// 'E', 'W' or 'N' (not reported) for each fault in each mode, worked out once.
+char SeverityLetter(InfFault fault, InfMode mode) {
+    struct Letters {
+        char of[static_cast<size_t>(InfFault::kCount)][3];
+        Letters() {
+            for (const Rule& rule : kRules) {
+                char* row = of[static_cast<size_t>(rule.fault)];
+                row[0] = row[1] = row[2] = rule.own ? rule.own : 'E';
+                if (rule.own) continue;
+                const uint16_t number = NumberOf(rule.code);
+                for (const Severities& s : kMicrosoftTable)
+                    if (s.number == number) row[0] = s.k, row[1] = s.u, row[2] = s.w;
+            }
+        }
+    };
+    static const Letters letters;
+    return letters.of[static_cast<size_t>(fault)][static_cast<size_t>(mode)];
+}
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+constexpr size_t kArgumentCapacity = 0xFFFF;
+
+// Safe for bytes at or above 0x80, which are never ASCII letters.
+inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsHex(char c) { return IsDigit(c) || (Lower(c) >= 'a' && Lower(c) <= 'f'); }
+inline bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+bool StartsNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsNoCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// INF names are case-insensitive; the maps hold views into the text.
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+// Goes on hashing where an earlier part left off: a name made of parts hashes
+// as the whole would, without being put together.
+inline uint64_t HashMore(uint64_t h, std::string_view s) {
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+    return h;
+}
+struct NoCaseHash {
+    size_t operator()(std::string_view s) const { return static_cast<size_t>(HashMore(kHashStart, s)); }
+};
+struct NoCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
+};
+using NameSet = std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual>;
+
+// The big name tables: open addressing over (hash, entry) slots, so a probe
+// touches one slot and the name it points to, where a node map chases several
+// pointers; on 50 MB of INF that is most of the check's time.
+template <typename Info>
+class NameTable {
+public:
+    static constexpr uint32_t kMissing = UINT32_MAX;
+
+    // The entry of `name`, made with a default Info when missing (`made` says which).
+    uint32_t Index(std::string_view name, bool* made = nullptr) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+        const uint64_t hash = Spread(NoCaseHash()(name));
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.entry == kMissing) {
+                slot = {hash, static_cast<uint32_t>(entries_.size())};
+                entries_.push_back({name, Info()});
+                if (made) *made = true;
+                return slot.entry;
+            }
+            if (slot.hash == hash && EqualNoCase(entries_[slot.entry].first, name)) {
+                if (made) *made = false;
+                return slot.entry;
+            }
+        }
+    }
+    // The entry of the name "first.second", found without putting it together.
+    // `firstHash` is HashMore(kHashStart, first), worked out once for all its seconds.
+    uint32_t FindJoined(std::string_view first, uint64_t firstHash, std::string_view second) const {
+        if (slots_.empty()) return kMissing;
+        const uint64_t hash = JoinedHash(firstHash, second);
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == kMissing) return kMissing;
+            const std::string_view name = entries_[slot.entry].first;
+            if (slot.hash == hash && name.size() == first.size() + 1 + second.size() && name[first.size()] == '.' &&
+                EqualNoCase(name.substr(0, first.size()), first) && EqualNoCase(name.substr(first.size() + 1), second))
+                return slot.entry;
+        }
+    }
+    static uint64_t JoinedHash(uint64_t firstHash, std::string_view second) {
+        return Spread(static_cast<size_t>(HashMore(HashMore(firstHash, "."), second)));
+    }
+    static uint64_t NameHash(std::string_view name) { return Spread(NoCaseHash()(name)); }
+    uint32_t Find(std::string_view name) const {
+        if (slots_.empty()) return kMissing;
+        const uint64_t hash = Spread(NoCaseHash()(name));
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == kMissing) return kMissing;
+            if (slot.hash == hash && EqualNoCase(entries_[slot.entry].first, name)) return slot.entry;
+        }
+    }
+    // Empty again, its slots kept for the next check.
+    void Clear() {
+        entries_.clear();
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+    }
+    Info& operator[](uint32_t index) { return entries_[index].second; }
+    // In the order the names were first met.
+    const std::vector<std::pair<std::string_view, Info>>& Entries() const { return entries_; }
+
+private:
+    // FNV's low bits mix poorly (bit 0 is the parity of the bytes' bit 0), and
+    // the slot is picked by the low bits: fold the high ones in.
+    static uint64_t Spread(uint64_t h) {
+        h ^= h >> 32;
+        h *= 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t entry = kMissing;
+    };
+    void Grow() {
+        std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.entry == kMissing) continue;
+            size_t at = slot.hash & (slots_.size() - 1);
+            while (slots_[at].entry != kMissing) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::vector<std::pair<std::string_view, Info>> entries_;
+};
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view Unquote(std::string_view s) {
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+    return s;
+}
+
+bool Holds(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
+
+// A build's placeholder: @NAME@ or #NAME# (as $NAME$ and %NAME%), filled in
+// before the INF is used, so never a value to check.
+bool HoldsPlaceholder(std::string_view s) {
+    for (const char mark : {'@', '#'}) {
+        const size_t open = s.find(mark);
+        if (open == std::string_view::npos) continue;
+        const size_t close = s.find(mark, open + 1);
+        if (close == std::string_view::npos || close == open + 1) continue;
+        bool name = true;
+        for (size_t i = open + 1; i < close && name; ++i)
+            name = IsDigit(s[i]) || (Lower(s[i]) >= 'a' && Lower(s[i]) <= 'z') || s[i] == '_';
+        if (name) return true;
+    }
+    return false;
+}
+
+bool IsResourceKey(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {"ioconfig", "memconfig", "irqconfig", "dmaconfig", "pccardconfig",
+                                                 "mfcardconfig"};
+    for (const std::string_view k : kKeys)
+        if (EqualNoCase(key, k)) return true;
+    return false;
+}
+
+// Sections Windows reads by their own names, with or without a decoration.
+bool IsSystemSection(std::string_view name) {
+    static constexpr std::string_view kExact[] = {"version", "manufacturer", "destinationdirs", "interfaceinstall32",
+                                                  "controlflags", "packageinfo"};
+    static constexpr std::string_view kFamilies[] = {"strings", "sourcedisksnames", "sourcedisksfiles", "defaultinstall",
+                                                     "defaultuninstall", "classinstall32", "signatureattributes"};
+    for (const std::string_view exact : kExact)
+        if (EqualNoCase(name, exact)) return true;
+    for (const std::string_view f : kFamilies) {
+        if (EqualNoCase(name, f) || (StartsNoCase(name, f) && name.size() > f.size() && name[f.size()] == '.'))
+            return true;
+    }
+    return false;
+}
+
+bool IsStringsSection(std::string_view name) {
+    return EqualNoCase(name, "strings") || (StartsNoCase(name, "strings.") && name.size() > 8);
+}
+
+// A part of a section name that marks it as a platform's or a stage's form of
+// an install section: "NT", "NTamd64", "NT$ARCH$" (filled in by the build),
+// or one of the suffixes Windows appends itself (".Services", ".HW", ...).
+bool IsInstallDecoration(std::string_view part) {
+    static constexpr std::string_view kPlatforms[] = {"", "x86", "amd64", "arm", "arm64", "ia64", "$arch$"};
+    if (StartsNoCase(part, "nt")) {
+        for (const std::string_view platform : kPlatforms)
+            if (EqualNoCase(part.substr(2), platform)) return true;
+    }
+    static constexpr std::string_view kStages[] = {"hw", "services", "coinstallers", "interfaces", "logconfigoverride",
+                                                   "events", "components", "software", "factdef", "wdf", "filters",
+                                                   "remove", "wmi", "security"};
+    for (const std::string_view stage : kStages)
+        if (EqualNoCase(part, stage)) return true;
+    return false;
+}
+
+// Calls `base` with every name the section may be the decorated form of:
+// "a.b.NTamd64.10.0...16299.Services" gives "a.b" (and "a.b.NTamd64.10.0...16299").
+// Only the first few decorations count: a real name has two or three, and a
+// header of a million ".nt" must not make a million names to look up.
+template <typename F>
+void ForEachInstallBase(std::string_view name, F base) {
+    size_t dot = name.find('.');
+    for (int parts = 0; dot != std::string_view::npos && dot > 0 && parts < 8; ++parts) {
+        const size_t next = name.find('.', dot + 1);
+        const std::string_view part = name.substr(dot + 1, next == std::string_view::npos ? std::string_view::npos
+                                                                                          : next - dot - 1);
+        if (IsInstallDecoration(part)) base(name.substr(0, dot));
+        dot = next;
+    }
+}
+
+bool IsGuid(std::string_view s) {
+    if (s.size() != 38 || s.front() != '{' || s.back() != '}') return false;
+    for (size_t i = 1; i < 37; ++i) {
+        const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+        if (dash ? s[i] != '-' : !IsHex(s[i])) return false;
+    }
+    return true;
+}
+
+// The device setup classes Windows defines, from Microsoft's list of
+// system-defined classes available to vendors, and those it keeps for itself.
+struct SystemClass {
+    std::string_view name, guid;
+    bool reserved;
+};
+using namespace std::string_view_literals;
+const SystemClass kSystemClasses[] = {
+    {"1394"sv, "{6BDD1FC1-810F-11D0-BEC7-08002BE2092F}"sv, false},
+    {"AudioProcessingObject"sv, "{5989FCE8-9CD0-467D-8A6A-5419E31529D4}"sv, false},
+    {"Battery"sv, "{72631E54-78A4-11D0-BCF7-00AA00B7B32A}"sv, false},
+    {"Biometric"sv, "{53D29EF7-377C-4D14-864B-EB3A85769359}"sv, false},
+    {"Bluetooth"sv, "{E0CBF06C-CD8B-4647-BB8A-263B43F0F974}"sv, false},
+    {"CDROM"sv, "{4D36E965-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"ComputeAccelerator"sv, "{F01A9D53-3FF6-48D2-9F97-C8A7004BE10C}"sv, false},
+    {"DiskDrive"sv, "{4D36E967-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Display"sv, "{4D36E968-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Dot4"sv, "{48721B56-6795-11D2-B1A8-0080C72E74A2}"sv, false},
+    {"Extension"sv, "{E2F84CE7-8EFA-411C-AA69-97454CA4CB57}"sv, false},
+    {"FDC"sv, "{4D36E969-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Firmware"sv, "{F2E7DD72-6468-4E36-B6F1-6488F42C1B52}"sv, false},
+    {"FloppyDisk"sv, "{4D36E980-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"HDC"sv, "{4D36E96A-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"HIDClass"sv, "{745A17A0-74D3-11D0-B6FE-00A0C90F57DA}"sv, false},
+    {"Image"sv, "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}"sv, false},
+    {"Infrared"sv, "{6BDD1FC5-810F-11D0-BEC7-08002BE2092F}"sv, false},
+    {"Keyboard"sv, "{4D36E96B-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Media"sv, "{4D36E96C-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"MediumChanger"sv, "{CE5939AE-EBDE-11D0-B181-0000F8753EC4}"sv, false},
+    {"Modem"sv, "{4D36E96D-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Monitor"sv, "{4D36E96E-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Mouse"sv, "{4D36E96F-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"MTD"sv, "{4D36E970-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Multifunction"sv, "{4D36E971-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"MultiportSerial"sv, "{50906CB8-BA12-11D1-BF5D-0000F805F530}"sv, false},
+    {"Net"sv, "{4D36E972-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"NetClient"sv, "{4D36E973-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"NetService"sv, "{4D36E974-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"NetTrans"sv, "{4D36E975-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"PCMCIA"sv, "{4D36E977-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"PNPPrinters"sv, "{4658EE7E-F050-11D1-B6BD-00C04FA372A7}"sv, false},
+    {"Ports"sv, "{4D36E978-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Printer"sv, "{4D36E979-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Processor"sv, "{50127DC3-0F36-415E-A6CC-4CB3BE910B65}"sv, false},
+    {"SCSIAdapter"sv, "{4D36E97B-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"SecurityAccelerator"sv, "{268C95A1-EDFE-11D3-95C3-0010DC4050A5}"sv, false},
+    {"Sensor"sv, "{5175D334-C371-4806-B3BA-71FD53C9258D}"sv, false},
+    {"SideShow"sv, "{997B5D8D-C442-4F2E-BAF3-9C8E671E9E21}"sv, false},
+    {"SmartCardReader"sv, "{50DD5230-BA8A-11D1-BF5D-0000F805F530}"sv, false},
+    {"SoftwareComponent"sv, "{5C4C3332-344D-483C-8739-259E934C9CC8}"sv, false},
+    {"System"sv, "{4D36E97D-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"TapeDrive"sv, "{6D807884-7D21-11CF-801C-08002BE10318}"sv, false},
+    {"USB"sv, "{36FC9E60-C465-11CF-8056-444553540000}"sv, false},
+    {"USBDevice"sv, "{88BAE032-5A81-49F0-BC3D-A4FF138216D6}"sv, false},
+    {"Volume"sv, "{71A27CDD-812A-11D0-BEC7-08002BE2092F}"sv, false},
+    {"WCEUSBS"sv, "{25DBCE51-6C8F-4A72-8A6D-B54C2B4FC835}"sv, false},
+    {"WPD"sv, "{EEC5AD98-8080-425F-922A-DABF3DE3F69A}"sv, false},
+    {"Computer"sv, "{4D36E966-E325-11CE-BFC1-08002BE10318}"sv, true},
+    {"LegacyDriver"sv, "{8ECC055D-047F-11D1-A537-0000F8753ED1}"sv, true},
+    {"Unknown"sv, "{4D36E97E-E325-11CE-BFC1-08002BE10318}"sv, true},
+};
+
+const SystemClass* ClassByName(std::string_view name) {
+    for (const SystemClass& c : kSystemClasses)
+        if (EqualNoCase(c.name, name)) return &c;
+    return nullptr;
+}
+
+const SystemClass* ClassByGuid(std::string_view guid) {
+    for (const SystemClass& c : kSystemClasses)
+        if (EqualNoCase(c.guid, guid)) return &c;
+    return nullptr;
+}
+
+bool ParseNumber(std::string_view s, uint32_t& value) {
+    if (s.empty() || s.size() > 9) return false;
+    value = 0;
+    for (const char c : s) {
+        if (!IsDigit(c)) return false;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return true;
+}
+
+int DaysInMonth(uint32_t month, uint32_t year) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// How much of a name or value a message quotes: a key of a megabyte would
+// otherwise fill the window's status line and every line vpcheck prints.
+constexpr size_t kQuoteBytes = 120;
+
+void AppendUtf8(uint32_t code, std::string& out) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+void AppendEscaped(unsigned char c, std::string& out) {
+    static const char kHex[] = "0123456789ABCDEF";
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+}
+
+// The length of the valid UTF-8 sequence at `s`, or 0.
+size_t Utf8Length(const unsigned char* s, size_t left) {
+    const unsigned char c = s[0];
+    size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (n == 0 || n > left) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((s[k] & 0xC0) != 0x80) return 0;
+    if (n == 3 && ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0))) return 0;
+    if (n == 4 && ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] >= 0x90))) return 0;
+    return n;
+}
+
+// Windows-1252's letters at 0x80-0x9F (0 where it has none); above, Latin-1's.
+const uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// What a message quotes of the text: at most kQuoteBytes of it, in UTF-8 from
+// the document's code page, each control character and each byte that is no
+// letter written as an escape, so a quote never breaks a line of output or
+// prints bytes that are not UTF-8.
+void QuoteText(std::string_view raw, uint16_t codePage,
+               bool (*ansiToUtf8)(const char*, size_t, uint16_t, std::string&), std::string& out) {
+    out.clear();
+    const bool cut = raw.size() > kQuoteBytes;
+    if (cut) raw = raw.substr(0, kQuoteBytes);
+    std::string converted;
+    if (codePage != 0 && codePage != 1252 && codePage != 28591 && ansiToUtf8 &&
+        ansiToUtf8(raw.data(), raw.size(), codePage, converted)) {
+        raw = converted;
+        codePage = 0;
+    }
+    const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
+    for (size_t i = 0; i < raw.size();) {
+        const unsigned char c = s[i];
+        if (c < 0x20 || c == 0x7F) {
+            AppendEscaped(c, out);
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (codePage == 1252 || codePage == 28591) {
+            const uint32_t code = c >= 0xA0 || codePage == 28591 ? c : kCp1252High[c - 0x80];
+            if (code == 0 || code < 0xA0) AppendEscaped(c, out);
+            else AppendUtf8(code, out);
+            ++i;
+        } else if (const size_t n = codePage == 0 ? Utf8Length(s + i, raw.size() - i) : 0) {
+            out.append(raw.data() + i, n);
+            i += n;
+        } else if (codePage == 0 && cut && raw.size() - i < 4 && c >= 0xC2) {
+            break;  // a letter the cut split
+        } else {
+            AppendEscaped(c, out);
+            ++i;
+        }
+    }
+    if (cut) out += "\xE2\x80\xA6";  // an ellipsis
+}
+
+std::string_view BaseName(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+struct Span {
+    size_t begin = 0, end = 0;
+};
+
+// One logical line: a header, or an entry split at its first "=" and its
+// commas, continuation lines joined. Spans point into the text.
+struct LineParts {
+    enum Kind { kBlank, kHeader, kEntry } kind = kBlank;
+    Span name;            // a header's name, trimmed
+    bool closed = false;  // the header has its "]"
+    bool hasKey = false;
+    Span key;
+    std::vector<Span> values;
+    std::vector<Span> tokens;  // "%name%", percents included
+    std::vector<std::pair<size_t, uint32_t>> segments;  // each physical line's start and number
+
+    void Reset() {
+        kind = kBlank;
+        closed = hasKey = false;
+        values.clear();
+        tokens.clear();
+        segments.clear();
+    }
+};
+
+struct Where {
+    uint32_t line, column, length;
+};
+
+// A keyless line: a file list's file, a registry list's line, ...
+struct FileLine {
+    uint32_t section;
+    std::string_view name;  // the source name: the second field, else the first
+    Where where;
+    std::string_view destination;  // the first field
+    Where first;
+};
+
+// A [Version] value, checked once the strings are known.
+struct Value {
+    std::string_view text;
+    Where where{0, 0, 0};
+};
+
+struct SectionInfo {
+    std::string_view name;
+    Where where;
+    bool hasInclude = false;
+};
+
+constexpr uint8_t kNoDirective = 0xFF;
+
+// What a name is in the file: a section, the plain name of decorated install
+// sections, a models section [Manufacturer] names, a name something refers to.
+struct NameInfo {
+    uint32_t section = UINT32_MAX;
+    bool base = false, models = false, used = false, included = false;
+    uint8_t directive = kNoDirective;  // the first that names it
+};
+
+struct Reference {
+    enum Kind : uint8_t { kSection, kNeeds, kInstall, kUseOnly } kind;
+    std::string_view name;
+    Where where;
+    uint32_t from;  // the section it stands in
+    uint8_t directive = kNoDirective;  // which names it, in kDirectives
+};
+
+// Directives whose values name sections: every field, or the given ones (from 1).
+// Those only some class installers read are counted as uses, never as faults.
+struct Directive {
+    std::string_view name;
+    uint8_t fields;  // bit n-1 for field n; 0 for all of them
+    Reference::Kind kind;
+    std::string_view label;  // as messages write it
+};
+constexpr Reference::Kind kNamed = Reference::kSection;
+const Directive kDirectives[] = {
+    {"copyfiles"sv, 0, kNamed, "CopyFiles"sv},          {"addreg"sv, 0, kNamed, "AddReg"sv},         {"delreg"sv, 0, kNamed, "DelReg"sv},
+    {"bitreg"sv, 0, kNamed, "BitReg"sv},             {"delfiles"sv, 0, kNamed, "DelFiles"sv},       {"renfiles"sv, 0, kNamed, "RenFiles"sv},
+    {"needs"sv, 0, Reference::kNeeds, "Needs"sv},   {"addservice"sv, 0x0C, kNamed, "AddService"sv},  {"addinterface"sv, 0x04, kNamed, "AddInterface"sv},
+    {"kmdfservice"sv, 0x02, kNamed, "KmdfService"sv},     {"umdfservice"sv, 0x02, kNamed, "UmdfService"sv}, {"addcomponent"sv, 0x04, kNamed, "AddComponent"sv},
+    {"addsoftware"sv, 0x04, kNamed, "AddSoftware"sv},     {"addfilter"sv, 0x04, kNamed, "AddFilter"sv},   {"addproperty"sv, 0, kNamed, "AddProperty"sv},
+    {"delproperty"sv, 0, kNamed, "DelProperty"sv},        {"registerdlls"sv, 0, kNamed, "RegisterDlls"sv},   {"unregisterdlls"sv, 0, kNamed, "UnregisterDlls"sv},
+    {"updateinis"sv, 0, kNamed, "UpdateInis"sv},         {"updateinifields"sv, 0, kNamed, "UpdateIniFields"sv}, {"ini2reg"sv, 0, kNamed, "Ini2Reg"sv},
+    {"profileitems"sv, 0, kNamed, "ProfileItems"sv},       {"addpowersetting"sv, 0, kNamed, "AddPowerSetting"sv}, {"addeventprovider"sv, 0x02, kNamed, "AddEventProvider"sv},
+    {"addtrigger"sv, 0, kNamed, "AddTrigger"sv},         {"events"sv, 0, Reference::kUseOnly, "Events"sv}, {"devicedata"sv, 0, Reference::kUseOnly, "DeviceData"sv},
+    {"logconfig"sv, 0, kNamed, "LogConfig"sv},          {"wmiinterface"sv, 0x04, kNamed, "WMIInterface"sv},
+};
+
+const Directive* FindDirective(std::string_view key) {
+    // Most entries are no directive at all; their length alone says so.
+    if (key.size() < 5 || key.size() > 16) return nullptr;
+    for (const Directive& d : kDirectives)
+        if (EqualNoCase(key, d.name)) return &d;
+    return nullptr;
+}
+
+struct TokenUse {
+    std::string_view name;  // without its percents
+    Where where;            // with them
+};
+
+struct StringInfo {
+    Where where;
+    uint32_t occurrence = 0;  // of the [Strings] section that defined it first
+    bool used = false;
+    std::string_view value;  // unquoted
+};
+
+// A [Manufacturer] entry, resolved once the strings are known: its models
+// section's name may be a %string%.
+struct ModelsEntry {
+    Span models;
+    Where where;
+    uint32_t firstDecoration, decorations;  // in the decorations table
+    uint32_t from;
+};
+
+}  // namespace
+
+// What a check collects, kept by an InfChecker from one check to the next.
+struct InfCheckTables {
+    std::unordered_map<std::string, uint32_t> arguments;
+    std::vector<SectionInfo> sections;
+    NameTable<NameInfo> names;
+    NameSet keys;  // of the current section, for the duplicates
+    std::vector<Reference> references, candidates;
+    std::deque<std::string> owned;  // composed names; a deque never moves them
+    std::vector<TokenUse> tokens;
+    NameTable<StringInfo> strings;
+    std::vector<Reference> copyRefs;
+    std::vector<FileLine> fileLines;
+    NameTable<NameInfo> destinations;  // of the files copied
+
+    // Empty, with the memory of the big ones kept (their elements need no destructor).
+    void Clear() {
+        arguments.clear();
+        sections.clear();
+        names.Clear();
+        keys = NameSet();
+        references.clear();
+        candidates.clear();
+        owned.clear();
+        tokens.clear();
+        strings.Clear();
+        copyRefs.clear();
+        fileLines.clear();
+        destinations.Clear();
+    }
+};
+
+namespace {
+
+// One check; what it collects lives in the tables it is given.
+class Checker {
+public:
+    Checker(const char* text, size_t length, bool inf, const InfSource& source, InfCheckTables& tables)
+        : text_(text), length_(length), inf_(inf), utf16_(source.utf16OnDisk), codePage_(source.codePage),
+          ansiToUtf8_(source.ansiToUtf8), stop_(source.stop),
+          arguments_(tables.arguments), sections_(tables.sections), names_(tables.names), keys_(tables.keys),
+          references_(tables.references), candidates_(tables.candidates), owned_(tables.owned),
+          tokens_(tables.tokens), strings_(tables.strings), copyRefs_(tables.copyRefs), fileLines_(tables.fileLines),
+          destinations_(tables.destinations) {
+        tables.Clear();
+        for (size_t f = 0; f < static_cast<size_t>(InfFault::kCount); ++f) {
+            const InfFault fault = static_cast<InfFault>(f);
+            letters_[f] = SeverityLetter(fault, source.mode);
+            if (source.ignored &&
+                std::find(source.ignored->begin(), source.ignored->end(), InfFaultNumber(fault)) != source.ignored->end())
+                letters_[f] = 'N';
+        }
+        report_.inf = inf;
+        report_.kind = inf ? InfKind::kInf : InfKind::kIni;
+    }
+
+    InfReport Run() {
+        size_t at = 0;
+        LineParts line;
+        while (at < length_) {
+            // Every line (and every physical line of a long entry): a key typed
+            // meanwhile waits for a stopped check no longer than one line takes.
+            if (Stopped()) return std::move(report_);
+            ReadLine(at, line);
+            if (line.kind == LineParts::kHeader) OnHeader(line);
+            else if (line.kind == LineParts::kEntry) OnEntry(line);
+        }
+        if (Stopped()) return std::move(report_);
+        if (nonAsciiText_.line) Add(InfFault::kNonAsciiText, nonAsciiText_, nonAsciiRun_);
+        else if (nonAsciiComment_.line) Add(InfFault::kNonAsciiComment, nonAsciiComment_, {});
+        if (inf_ && !Resolve()) return std::move(report_);
+        std::stable_sort(report_.problems.begin(), report_.problems.end(),
+                         [](const InfProblem& a, const InfProblem& b) {
+                             return a.line != b.line ? a.line < b.line : a.column < b.column;
+                         });
+        for (const InfProblem& p : report_.problems)
+            (p.severity == InfSeverity::kError ? report_.errors : report_.warnings)++;
+        report_.problems.shrink_to_fit();
+        return std::move(report_);
+    }
+
+private:
+    bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
+    std::string_view View(const Span& s) const { return std::string_view(text_ + s.begin, s.end - s.begin); }
+
+    Span TrimSpan(size_t begin, size_t end) const {
+        while (begin < end && IsBlank(text_[begin])) ++begin;
+        while (end > begin && IsBlank(text_[end - 1])) --end;
+        return {begin, end};
+    }
+
+    // Where an offset of the current logical line lies; the mark stops at its physical line's end.
+    Where Locate(const LineParts& line, size_t begin, size_t end) const {
+        // The physical line: a search, as one entry may go on over a hundred thousand lines.
+        const auto after = std::upper_bound(line.segments.begin(), line.segments.end(), begin,
+                                            [](size_t offset, const std::pair<size_t, uint32_t>& segment) {
+                                                return offset < segment.first;
+                                            });
+        const size_t k = after == line.segments.begin() ? 0 : static_cast<size_t>(after - line.segments.begin()) - 1;
+        size_t stop = begin;
+        while (stop < end && stop < length_ && text_[stop] != '\n' && text_[stop] != '\r') ++stop;
+        return {line.segments[k].second, static_cast<uint32_t>(begin - line.segments[k].first + 1),
+                static_cast<uint32_t>(stop - begin)};
+    }
+
+    uint32_t Argument(std::string_view raw) {
+        QuoteText(raw, codePage_, ansiToUtf8_, quoted_);
+        const std::string_view text = std::string_view(quoted_).substr(0, kArgumentCapacity);
+        const auto found = arguments_.find(quoted_);
+        if (found != arguments_.end()) return found->second;
+        const uint32_t at = static_cast<uint32_t>(report_.arguments.size());
+        report_.arguments += static_cast<char>(text.size() & 0xFF);
+        report_.arguments += static_cast<char>(text.size() >> 8);
+        report_.arguments.append(text.data(), text.size());
+        arguments_.emplace(quoted_, at);
+        return at;
+    }
+
+    void Add(InfFault fault, const Where& where, std::string_view argument) {
+        const char letter = letters_[static_cast<size_t>(fault)];
+        if (letter == 'N') return;
+        report_.problems.push_back({where.line, where.column, where.length, Argument(argument), fault,
+                                    letter == 'W' ? InfSeverity::kWarning : InfSeverity::kError});
+    }
+
+    // ---- the line scanner ----
+
+    // A line of blanks and no-break spaces (C2 A0 in UTF-8, A0 in ANSI) before
+    // any comment: white space to the reader, so not an entry.
+    bool IsBlankish(size_t s, size_t e, bool& sawNbsp) const {
+        sawNbsp = false;
+        size_t i = s;
+        while (i < e) {
+            const unsigned char c = static_cast<unsigned char>(text_[i]);
+            if (IsBlank(text_[i])) ++i;
+            else if (c == 0xA0) { sawNbsp = true; ++i; }
+            else if (c == 0xC2 && i + 1 < e && static_cast<unsigned char>(text_[i + 1]) == 0xA0) { sawNbsp = true; i += 2; }
+            else break;
+        }
+        return i == e || text_[i] == ';';
+    }
+
+    // One fault of the file's encoding, said once: at the first non-ASCII
+    // text, or where there is none, at the first such comment.
+    void NoteNonAscii(const LineParts& line, size_t s, size_t e, size_t contentEnd, bool whiteSpace) {
+        if (!inf_ || utf16_ || nonAsciiText_.line) return;
+        for (size_t i = s; i < e; ++i) {
+            if (!IsHigh(text_[i])) continue;
+            if (i < contentEnd && !whiteSpace) {
+                size_t run = i;
+                while (run < e && IsHigh(text_[run]) && run - i < kQuoteBytes) ++run;
+                nonAsciiText_ = Locate(line, i, run);
+                nonAsciiRun_ = std::string_view(text_ + i, run - i);
+                return;
+            }
+            if (!nonAsciiComment_.line) nonAsciiComment_ = Locate(line, i, i + 1);
+            if (contentEnd <= i || whiteSpace) return;
+        }
+    }
+
+    void ReadLine(size_t& at, LineParts& line) {
+        line.Reset();
+        bool inQuote = false, inToken = false, tokenInQuote = false, first = true, lonePercent = false;
+        size_t quoteStart = 0, tokenStart = 0, fieldStart = at;
+        // Percent signs are literal in [Strings] values: Windows substitutes none there.
+        bool tokens = inf_ && !inStrings_;
+        for (;;) {
+            if (Stopped()) return;
+            const size_t s = at;
+            size_t e = s;
+            while (e < length_ && text_[e] != '\n' && text_[e] != '\r') ++e;
+            const size_t next = e + ((e + 1 < length_ && text_[e] == '\r' && text_[e + 1] == '\n') ? 2 : (e < length_ ? 1 : 0));
+            line.segments.push_back({s, lineNumber_});
+            at = next;
+            ++lineNumber_;
+
+            if (first) {
+                size_t i = s;
+                while (i < e && IsBlank(text_[i])) ++i;
+                bool nbsp = false;
+                if (i < e && text_[i] == '[') {
+                    size_t close = i + 1;
+                    while (close < e && text_[close] != ']') ++close;
+                    line.kind = LineParts::kHeader;
+                    line.closed = close < e;
+                    size_t nameEnd = close;
+                    if (!line.closed)
+                        for (nameEnd = i + 1; nameEnd < e && text_[nameEnd] != ';'; ++nameEnd) {}
+                    line.name = TrimSpan(i + 1, nameEnd);
+                    NoteNonAscii(line, s, e, nameEnd, false);
+                    return;
+                }
+                if (IsBlankish(s, e, nbsp)) {
+                    NoteNonAscii(line, s, e, nbsp ? e : s, true);
+                    return;
+                }
+                if (!inf_) {
+                    // INI: a comment is a whole line, and nothing else is special but the first "=".
+                    if (text_[i] == ';') return;
+                    line.kind = LineParts::kEntry;
+                    size_t eq = i;
+                    while (eq < e && text_[eq] != '=') ++eq;
+                    if (eq < e) {
+                        line.hasKey = true;
+                        line.key = TrimSpan(i, eq);
+                        line.values.push_back(TrimSpan(eq + 1, e));
+                    } else {
+                        line.values.push_back(TrimSpan(i, e));
+                    }
+                    return;
+                }
+            }
+
+            size_t commentStart = kNone;
+            for (size_t i = s; i < e; ++i) {
+                const char c = text_[i];
+                if (inToken) {
+                    if (c == '%') {
+                        line.tokens.push_back({tokenStart, i + 1});
+                        inToken = false;
+                        continue;
+                    }
+                    if (c != '"' || !tokenInQuote) continue;
+                    // A lone percent sign in quotes ("%1"): the quote still ends here.
+                    inToken = false;
+                    if (!lonePercent) {
+                        lonePercent = true;
+                        Add(InfFault::kOpenToken, Locate(line, tokenStart, i),
+                            std::string_view(text_ + tokenStart, i - tokenStart));
+                    }
+                }
+                if (c == '%' && tokens) {
+                    if (i + 1 < e && text_[i + 1] == '%') ++i;  // "%%" is a percent sign
+                    else { inToken = true; tokenInQuote = inQuote; tokenStart = i; }
+                    continue;
+                }
+                if (inQuote) {
+                    if (c == '"') {
+                        if (i + 1 < e && text_[i + 1] == '"') ++i;  // '""' is a quote inside quotes
+                        else inQuote = false;
+                    }
+                    continue;
+                }
+                if (c == ';') { commentStart = i; break; }
+                if (c == '"') { inQuote = true; quoteStart = i; }
+                else if (c == '=' && !line.hasKey && line.values.empty()) {
+                    line.hasKey = true;
+                    line.key = TrimSpan(fieldStart, i);
+                    fieldStart = i + 1;
+                    // A resource list's "%" is a part of its syntax (IOConfig=8@300-32F%FF8).
+                    if (tokens && IsResourceKey(View(line.key))) tokens = false;
+                } else if (c == ',') {
+                    line.values.push_back(TrimSpan(fieldStart, i));
+                    fieldStart = i + 1;
+                }
+            }
+            const size_t contentEnd = commentStart == kNone ? e : commentStart;
+            NoteNonAscii(line, s, e, contentEnd, false);
+            line.kind = LineParts::kEntry;
+            if (inToken) {
+                // A token never spans lines.
+                if (!lonePercent)
+                    Add(InfFault::kOpenToken, Locate(line, tokenStart, contentEnd),
+                        std::string_view(text_ + tokenStart, contentEnd - tokenStart));
+                lonePercent = true;
+                inToken = false;
+            }
+            size_t last = contentEnd;
+            while (last > s && IsBlank(text_[last - 1])) --last;
+            if (last > s && text_[last - 1] == '\\' && next < length_) {
+                // A field that has only begun goes on at the next line.
+                if (TrimSpan(fieldStart, last - 1).begin == last - 1) fieldStart = next;
+                first = false;
+                continue;
+            }
+            if (inQuote) {
+                const Where where = Locate(line, quoteStart, contentEnd);
+                Add(InfFault::kOpenQuote, where, std::string_view(text_ + quoteStart, where.length));
+            }
+            line.values.push_back(TrimSpan(fieldStart, last > fieldStart ? last : fieldStart));
+            return;
+        }
+    }
+
+    // ---- what the lines mean ----
+
+    void OnHeader(const LineParts& line) {
+        const std::string_view name = View(line.name);
+        const Where where = Locate(line, line.name.begin, line.name.end);
+        // A big section's buckets would make every later clear cost as much.
+        if (keys_.bucket_count() > 1024) keys_ = NameSet();
+        else keys_.clear();
+        inSection_ = true;
+        ++occurrence_;
+        manufacturerSeen_ = manufacturerSeen_ || inManufacturer_;
+        if (!line.closed) {
+            Add(inf_ ? InfFault::kUnclosedHeader : InfFault::kIniUnclosedHeader, where, name);
+        }
+        const uint32_t entry = names_.Index(name);
+        if (names_[entry].section != NameTable<NameInfo>::kMissing) {
+            Add(inf_ ? InfFault::kDuplicateSection : InfFault::kIniDuplicateSection, where, name);
+            current_ = names_[entry].section;
+        } else {
+            current_ = static_cast<uint32_t>(sections_.size());
+            names_[entry].section = current_;
+            sections_.push_back({name, where});
+        }
+        inVersion_ = EqualNoCase(name, "version");
+        inStrings_ = IsStringsSection(name);
+        inManufacturer_ = EqualNoCase(name, "manufacturer");
+        inDestinationDirs_ = EqualNoCase(name, "destinationdirs");
+        inInterfaceInstall_ = EqualNoCase(name, "interfaceinstall32");
+        // Once [Manufacturer] has named the models sections, no other section's
+        // entries need keeping for the second pass.
+        mayBeModels_ = !manufacturerSeen_ || modelsByString_ || names_[entry].models ||
+                       modelsHashes_.count(NameTable<NameInfo>::NameHash(name)) != 0;
+        plainSection_ = !inVersion_ && !inStrings_ && !inManufacturer_ && !inDestinationDirs_ &&
+                        !StartsNoCase(name, "sourcedisks");
+        if (inVersion_ && !versionWhere_.line) versionWhere_ = where;
+        inSourceFiles_ = StartsNoCase(name, "sourcedisksfiles");
+        inSourceNames_ = StartsNoCase(name, "sourcedisksnames");
+        sawSourceFiles_ = sawSourceFiles_ || inSourceFiles_;
+        sawSourceNames_ = sawSourceNames_ || inSourceNames_;
+        if (inManufacturer_ && !manufacturerWhere_.line) manufacturerWhere_ = where;
+        if (!defaultInstallWhere_.line && (EqualNoCase(name, "defaultinstall") || StartsNoCase(name, "defaultinstall.")))
+            defaultInstallWhere_ = where, defaultInstallName_ = name;
+        if (!classInstallWhere_.line && (EqualNoCase(name, "classinstall32") || StartsNoCase(name, "classinstall32.")))
+            classInstallWhere_ = where;
+
+    }
+
+    void OnEntry(const LineParts& line) {
+        if (!inf_) return OnIniEntry(line);
+        const std::string_view key = line.hasKey ? View(line.key) : std::string_view();
+        for (size_t k = 0; k < line.tokens.size(); ++k) {
+            if ((k & 1023) == 1023 && Stopped()) return;
+            const Span& t = line.tokens[k];
+            tokens_.push_back({std::string_view(text_ + t.begin + 1, t.end - t.begin - 2), Locate(line, t.begin, t.end)});
+        }
+        if (!inSection_) return;
+        if (inStrings_) {
+            if (!line.hasKey) return;
+            if (stringCounts_.size() <= current_) stringCounts_.resize(current_ + 1, 0);
+            ++stringCounts_[current_];
+            bool made = false;
+            const uint32_t entry = strings_.Index(key, &made);
+            const Where where = Locate(line, line.key.begin, line.key.end);
+            if (made) strings_[entry] = {where, occurrence_, false,
+                                         line.values.empty() ? std::string_view() : Unquote(View(line.values[0]))};
+            else if (strings_[entry].occurrence == occurrence_) Add(InfFault::kDuplicateString, where, key);
+            return;
+        }
+        if (inVersion_ && line.hasKey) return OnVersionEntry(line, key);
+        if (inManufacturer_) return OnManufacturerEntry(line);
+        if (inDestinationDirs_) {
+            if (line.hasKey && !EqualNoCase(key, "DefaultDestDir")) {
+                Refer(Reference::kUseOnly, line, line.key);
+                destinationDirs_.Index(key);
+            }
+            if (line.hasKey && !line.values.empty()) {
+                const std::string_view dirid = Unquote(Trim(View(line.values[0])));
+                const Where where = Locate(line, line.values[0].begin, line.values[0].end);
+                uint32_t number = 0;
+                if (dirid == "13" && !firstDirid13_.line) firstDirid13_ = where;
+                if (ParseNumber(dirid, number) && number != 13) Add(InfFault::kDestinationNot13, where, dirid);
+            }
+            hasDefaultDestDir_ = hasDefaultDestDir_ || (line.hasKey && EqualNoCase(key, "DefaultDestDir"));
+            return;
+        }
+        if (inSourceFiles_ && line.hasKey) return OnSourceFile(line, key);
+        if (inSourceNames_ && line.hasKey) {
+            diskIds_.Index(key);
+            return;
+        }
+        if (inInterfaceInstall_ && line.hasKey) {
+            CheckGuid(line, line.key);
+            if (!line.values.empty()) Refer(Reference::kSection, line, line.values[0]);
+            return;
+        }
+        if (plainSection_ && !line.hasKey && !line.values.empty()) {
+            // A file list's line (or any keyless line: which sections list files, CopyFiles= will say).
+            const Span& file = line.values.size() > 1 && !View(line.values[1]).empty() ? line.values[1] : line.values[0];
+            const std::string_view name = Unquote(View(file));
+            if (!name.empty())
+                fileLines_.push_back({current_, name, Locate(line, file.begin, file.end), Unquote(View(line.values[0])),
+                                      Locate(line, line.values[0].begin, line.values[0].end)});
+            return;
+        }
+        if (!plainSection_ || !line.hasKey) return;
+        if (EqualNoCase(key, "DriverVer")) return CheckDriverVer(line);
+        if (EqualNoCase(key, "ServiceBinary") && !line.values.empty())
+            return serviceBinaries_.push_back({current_, Unquote(View(line.values[0])),
+                                               Locate(line, line.values[0].begin, line.values[0].end)});
+        if (EqualNoCase(key, "UmdfLibraryVersion") && !line.values.empty()) {
+            const std::string_view v = Unquote(View(line.values[0]));
+            if (StartsNoCase(v, "1.")) Add(InfFault::kUmdfOne, Locate(line, line.values[0].begin, line.values[0].end), v);
+            return;
+        }
+        if (EqualNoCase(key, "Include")) sections_[current_].hasInclude = true;
+        const Directive* directive = FindDirective(key);
+        if (!directive) {
+            // Any entry may be a models section's: resolved once [Manufacturer] has named them.
+            if (mayBeModels_ && !line.values.empty()) candidates_.push_back({Reference::kInstall, Name(line.values[0]),
+                                                             Locate(line, line.values[0].begin, line.values[0].end), current_});
+            return;
+        }
+        if (EqualNoCase(key, "AddInterface") && !line.values.empty()) CheckGuid(line, line.values[0]);
+        if (directive->fields == 0 && line.values.size() == 1 && View(line.values[0]).empty())
+            Add(InfFault::kNoSectionName, Locate(line, line.key.begin, line.key.end), key);
+        const bool copy = EqualNoCase(key, "CopyFiles");
+        for (size_t f = 0; f < line.values.size(); ++f) {
+            if ((f & 1023) == 1023 && Stopped()) return;
+            if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
+            const std::string_view value = View(line.values[f]);
+            if (copy && !value.empty() && value.front() == '@' && !HoldsPlaceholder(value)) {  // a file
+                singleCopies_.push_back({value.substr(1), Locate(line, line.values[f].begin, line.values[f].end)});
+                continue;
+            }
+            Refer(directive->kind, line, line.values[f], static_cast<uint8_t>(directive - kDirectives));
+            if (copy && !Name(line.values[f]).empty())
+                copyRefs_.push_back({Reference::kSection, Name(line.values[f]),
+                                     Locate(line, line.values[f].begin, line.values[f].end), current_});
+        }
+    }
+
+    // A field as a section name: its quotes gone; empty when it cannot be one
+    // (a %token% the strings fill in, or a name broken over lines).
+    std::string_view Name(const Span& s) const {
+        const std::string_view v = Unquote(View(s));
+        if (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r') || HoldsPlaceholder(v)) return {};
+        return v;
+    }
+
+    void Refer(Reference::Kind kind, const LineParts& line, const Span& field, uint8_t directive = kNoDirective) {
+        const std::string_view name = Name(field);
+        if (name.empty()) {
+            // Which section a build's placeholder will name, only the build knows.
+            if (HoldsPlaceholder(View(field))) namedByPlaceholder_ = true;
+            return;
+        }
+        references_.push_back({kind, name, Locate(line, field.begin, field.end), current_, directive});
+    }
+
+    void OnVersionEntry(const LineParts& line, std::string_view key) {
+        const Where keyWhere = Locate(line, line.key.begin, line.key.end);
+        if (!keys_.insert(key).second) Add(InfFault::kDuplicateDirective, keyWhere, key);
+        if (EqualNoCase(key, "Signature")) {
+            sawSignature_ = true;
+            const Span& value = line.values[0];
+            const std::string_view v = Unquote(View(value));
+            if (!EqualNoCase(v, "$Windows NT$") && !EqualNoCase(v, "$Chicago$")) {
+                const Where where = Locate(line, value.begin, value.end);
+                Add(InfFault::kBadSignature, where, std::string_view(text_ + value.begin, where.length));
+            }
+        } else if (EqualNoCase(key, "ClassGuid")) {
+            CheckGuid(line, line.values[0]);
+            classGuid_ = ValueOf(line);
+        } else if (EqualNoCase(key, "DriverVer")) {
+            CheckDriverVer(line);
+        } else if (EqualNoCase(key, "Provider")) {
+            provider_ = ValueOf(line);
+        } else if (EqualNoCase(key, "Class")) {
+            className_ = ValueOf(line);
+        } else if (EqualNoCase(key, "PnpLockdown")) {
+            pnpLockdown_ = ValueOf(line);
+        } else if (EqualNoCase(key, "CatalogFile") || StartsNoCase(key, "CatalogFile.")) {
+            sawCatalog_ = true;
+            const Value catalog = ValueOf(line);
+            const std::string_view v = catalog.text;
+            if (!v.empty() && !Holds(v, '%') && !Holds(v, '$') && !HoldsPlaceholder(v) &&
+                (!EndsNoCase(v, ".cat") || v.size() == 4 || v.find_first_of("\\/:") != std::string_view::npos))
+                Add(InfFault::kBadCatalogFile, catalog.where, v);
+        }
+    }
+
+    Value ValueOf(const LineParts& line) const {
+        if (line.values.empty()) return {};
+        const Span& v = line.values[0];
+        return {Unquote(View(v)), Locate(line, v.begin, v.end)};
+    }
+
+    // "file.sys = 1,,,subdir": the file's disk must be a number [SourceDisksNames] lists.
+    void OnSourceFile(const LineParts& line, std::string_view key) {
+        sourceFiles_.Index(key);
+        const Where keyWhere = Locate(line, line.key.begin, line.key.end);
+        if (EndsNoCase(key, ".cat")) Add(InfFault::kCatalogAsSource, keyWhere, key);
+        const std::string_view disk = line.values.empty() ? std::string_view() : Unquote(View(line.values[0]));
+        if (Holds(disk, '%') || Holds(disk, '$') || HoldsPlaceholder(disk)) return;
+        uint32_t id = 0;
+        if (!ParseNumber(disk, id)) return Add(InfFault::kBadDiskId, keyWhere, key);
+        diskRefs_.push_back({disk, Locate(line, line.values[0].begin, line.values[0].end)});
+    }
+
+    // "%Mfg%=Models,NTamd64,NTamd64.10.0...16299" names [Models.NTamd64] and
+    // [Models.NTamd64.10.0...16299]; the plain [Models] only without decorations.
+    // The names are looked up once the strings are known; the models sections'
+    // hashes are kept now, so their entries are kept when their headers come.
+    void OnManufacturerEntry(const LineParts& line) {
+        if (line.values.empty()) return;
+        const Span& modelsSpan = line.values[0];
+        const std::string_view raw = Unquote(View(modelsSpan));
+        if (raw.empty()) {
+            if (line.hasKey) Add(InfFault::kNoModelsName, Locate(line, line.key.begin, line.key.end), View(line.key));
+            return;
+        }
+        const Where where = Locate(line, modelsSpan.begin, modelsSpan.end);
+        ModelsEntry entry{modelsSpan, where, static_cast<uint32_t>(decorations_.size()), 0, current_};
+        for (size_t f = line.hasKey ? 1 : line.values.size(); f < line.values.size(); ++f) {
+            if (Stopped()) return;
+            // Kept with a build's placeholder ("NT@INF_ARCH@"): the header has it too.
+            const std::string_view decoration = Unquote(View(line.values[f]));
+            if (decoration.empty() || Holds(decoration, '%') || Holds(decoration, '\n') || Holds(decoration, '\r'))
+                continue;
+            decorations_.push_back({decoration, Locate(line, line.values[f].begin, line.values[f].end)});
+            ++entry.decorations;
+        }
+        models_.push_back(entry);
+        if (Holds(raw, '%') || HoldsPlaceholder(raw)) {
+            modelsByString_ = true;  // which sections they are, only the strings (or the build) will say
+            return;
+        }
+        names_[names_.Index(raw)].models = true;
+        const uint64_t rawHash = HashMore(kHashStart, raw);
+        for (uint32_t d = 0; d < entry.decorations; ++d)
+            modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(rawHash, decorations_[entry.firstDecoration + d].first));
+    }
+
+    // A value with its %strings% put in; empty when one is not defined. Kept
+    // in owned_, as names point into it.
+    std::string_view Substituted(std::string_view value) {
+        if (!Holds(value, '%')) return value;
+        std::string out;
+        for (size_t i = 0; i < value.size();) {
+            const size_t open = value.find('%', i);
+            if (open == std::string_view::npos) { out.append(value.substr(i)); break; }
+            out.append(value.substr(i, open - i));
+            const size_t close = value.find('%', open + 1);
+            if (close == std::string_view::npos) return {};
+            const uint32_t entry = strings_.Find(value.substr(open + 1, close - open - 1));
+            if (entry == NameTable<StringInfo>::kMissing) return {};
+            strings_[entry].used = true;
+            out.append(strings_[entry].value);
+            i = close + 1;
+        }
+        owned_.push_back(std::move(out));
+        return owned_.back();
+    }
+
+    // A [Version] value with its strings put in, trimmed.
+    std::string_view Resolved(const Value& value) {
+        return Trim(Unquote(Trim(Substituted(value.text))));
+    }
+
+    // The rules of a driver package that need the whole file: what [Version]
+    // says once its strings are known, the classes, and the copy chain.
+    bool ResolveDriverRules() {
+        const bool installs = manufacturerWhere_.line || defaultInstallWhere_.line;
+        if (versionWhere_.line && installs && Resolved(pnpLockdown_) != "1")
+            Add(InfFault::kNoPnpLockdown, versionWhere_, {});
+        if (versionWhere_.line && manufacturerWhere_.line && !sawCatalog_) Add(InfFault::kNoCatalogFile, versionWhere_, {});
+        if (defaultInstallWhere_.line && manufacturerWhere_.line)
+            Add(InfFault::kInstallAndModels, defaultInstallWhere_, defaultInstallName_);
+        if (provider_.where.line && EqualNoCase(Resolved(provider_), "Microsoft"))
+            Add(InfFault::kMicrosoftProvider, provider_.where, provider_.text);
+
+        const std::string_view name = className_.where.line ? Resolved(className_) : std::string_view();
+        const std::string_view guid = classGuid_.where.line ? Resolved(classGuid_) : std::string_view();
+        const SystemClass* byName = name.empty() ? nullptr : ClassByName(name);
+        const SystemClass* byGuid = guid.empty() ? nullptr : ClassByGuid(guid);
+        if (byName && IsGuid(guid) && byName != byGuid) {
+            owned_.push_back(std::string(byName->name) + " has ClassGuid " + std::string(byName->guid) + ", not " +
+                             std::string(guid.substr(0, kQuoteBytes)));
+            Add(InfFault::kClassNameMismatch, classGuid_.where, owned_.back());
+        } else if (!byName && byGuid && !name.empty()) {
+            owned_.push_back(std::string(guid) + " is the ClassGuid of class " + std::string(byGuid->name) + ", not of " +
+                             std::string(name.substr(0, kQuoteBytes)));
+            Add(InfFault::kClassGuidMismatch, classGuid_.where, owned_.back());
+        }
+        if (byName && byName->reserved) Add(InfFault::kReservedClass, className_.where, name);
+        if (byName && classInstallWhere_.line) Add(InfFault::kClassInstallForSystem, classInstallWhere_, name);
+
+        if (Stopped()) return false;
+        // Each CopyFiles= section needs its directory, and each of its files a source.
+        std::vector<bool> copied(sections_.size(), false);
+        for (const Reference& r : copyRefs_) {
+            if (Stopped()) return false;
+            const uint32_t entry = names_.Find(r.name);
+            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
+            copied[names_[entry].section] = true;
+            if (!hasDefaultDestDir_ && destinationDirs_.Find(r.name) == NameTable<NameInfo>::kMissing)
+                Add(InfFault::kNotInDestinationDirs, r.where, r.name);
+        }
+        const auto needsSource = [&](std::string_view file) {
+            return sawSourceFiles_ && !file.empty() && !Holds(file, '%') && !Holds(file, '$') && !HoldsPlaceholder(file) &&
+                   sourceFiles_.Find(file) == NameTable<NameInfo>::kMissing;
+        };
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (copied[f.section] && needsSource(f.name)) Add(InfFault::kNotInSourceFiles, f.where, f.name);
+        }
+        for (const auto& [file, where] : singleCopies_)
+            if (needsSource(file)) Add(InfFault::kNotInSourceFiles, where, file);
+        if (sawSourceNames_) {
+            for (const auto& [disk, where] : diskRefs_) {
+                if (Stopped()) return false;
+                if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
+            }
+        }
+        return ResolveServices(copied) && ResolveStrings() && ResolveDevices() && ResolveRegistry();
+    }
+
+    // The Windows Driver mode's isolation: AddReg= writes under HKR only, and a
+    // service's own values under its Parameters key.
+    bool ResolveRegistry() {
+        if (letters_[static_cast<size_t>(InfFault::kRegistryNotHkr)] == 'N' &&
+            letters_[static_cast<size_t>(InfFault::kServiceKeyOutsideParameters)] == 'N')
+            return true;
+        std::vector<bool> service(sections_.size(), false), addReg(sections_.size(), false),
+            serviceReg(sections_.size(), false);
+        const auto sectionOf = [&](std::string_view name) {
+            const uint32_t entry = names_.Find(name);
+            return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
+        };
+        for (const Reference& r : references_) {
+            if (r.directive == kNoDirective) continue;
+            const uint32_t section = sectionOf(r.name);
+            if (section == NameTable<NameInfo>::kMissing) continue;
+            if (kDirectives[r.directive].name == "addservice") service[section] = true;
+        }
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            const uint32_t section = sectionOf(r.name);
+            if (section == NameTable<NameInfo>::kMissing) continue;
+            addReg[section] = true;
+            if (service[r.from]) serviceReg[section] = true;
+        }
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (!addReg[f.section]) continue;
+            const std::string_view root = f.destination;
+            if (EqualNoCase(root, "HKR")) {
+                const std::string_view subkey = f.name.data() == root.data() ? std::string_view() : f.name;
+                if (serviceReg[f.section] && !StartsNoCase(subkey, "Parameters") && !Holds(subkey, '%'))
+                    Add(InfFault::kServiceKeyOutsideParameters, f.where, subkey.empty() ? "(the service's own key)" : subkey);
+            } else if (StartsNoCase(root, "HK")) {
+                Add(InfFault::kRegistryNotHkr, f.first, root);
+            }
+        }
+        return true;
+    }
+
+    // ServiceBinary= of each AddService= section: under a DIRID, and a file the INF copies.
+    bool ResolveServices(const std::vector<bool>& copied) {
+        if (serviceBinaries_.empty()) return true;
+        std::vector<bool> service(sections_.size(), false);
+        for (const Reference& r : references_) {
+            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addservice") continue;
+            const uint32_t entry = names_.Find(r.name);
+            if (entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing)
+                service[names_[entry].section] = true;
+        }
+        // The binaries to look for, by file name; then one walk over the files copied finds them.
+        NameTable<NameInfo>& binaries = destinations_;
+        std::vector<std::pair<uint32_t, const ServiceBinary*>> checked;
+        for (const ServiceBinary& b : serviceBinaries_) {
+            if (Stopped()) return false;
+            if (!service[b.section] || b.value.empty() || Holds(b.value, '$') || HoldsPlaceholder(b.value)) continue;
+            uint32_t dirid = 0;
+            const size_t close = b.value.size() > 1 && b.value[0] == '%' ? b.value.find('%', 1) : std::string_view::npos;
+            if (close == std::string_view::npos) {
+                Add(InfFault::kServiceBinaryNoDirid, b.where, b.value);
+                continue;
+            }
+            // A string's path, the strings decide; under another DIRID than the
+            // driver store's it may well be Windows' own (%12%\WUDFRd.sys).
+            if (!ParseNumber(b.value.substr(1, close - 1), dirid) || dirid != 13) continue;
+            const size_t slash = b.value.find_last_of("\\/");
+            checked.push_back({binaries.Index(slash == std::string_view::npos ? b.value : b.value.substr(slash + 1)), &b});
+        }
+        if (checked.empty()) return true;
+        bool copies = !singleCopies_.empty();
+        const auto found = [&](std::string_view file) {
+            const uint32_t entry = binaries.Find(file);
+            if (entry != NameTable<NameInfo>::kMissing) binaries[entry].used = true;
+        };
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (!copied[f.section]) continue;
+            copies = true;
+            found(f.destination);
+        }
+        for (const auto& [file, where] : singleCopies_) found(file);
+        if (!copies) return true;
+        for (const auto& [entry, b] : checked)
+            if (!binaries[entry].used) Add(InfFault::kServiceBinaryNotCopied, b->where, b->value);
+        return true;
+    }
+
+    // Each [Strings.LCID] holds as many strings as [Strings].
+    bool ResolveStrings() {
+        const uint32_t base = names_.Find("strings");
+        if (base == NameTable<NameInfo>::kMissing || names_[base].section == NameTable<NameInfo>::kMissing) return true;
+        const auto count = [&](uint32_t section) { return section < stringCounts_.size() ? stringCounts_[section] : 0u; };
+        const uint32_t expected = count(names_[base].section);
+        for (uint32_t k = 0; k < sections_.size(); ++k) {
+            if (Stopped()) return false;
+            if (StartsNoCase(sections_[k].name, "strings.") && count(k) != expected)
+                Add(InfFault::kStringsDiffer, sections_[k].where, sections_[k].name);
+        }
+        return true;
+    }
+
+    // [Manufacturer] names devices, and DIRID 13 is for Windows 10 1709 on.
+    bool ResolveDevices() {
+        if (!manufacturerWhere_.line || models_.empty()) return true;
+        size_t devices = 0;
+        for (const Reference& r : candidates_) {
+            if (Stopped()) return false;
+            const uint32_t entry = names_.Find(sections_[r.from].name);
+            if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) ++devices;
+        }
+        if (devices == 0 && !modelsByString_) Add(InfFault::kNoDevices, manufacturerWhere_, {});
+        if (!firstDirid13_.line) return true;
+        for (const ModelsEntry& m : models_) {
+            bool recent = false;
+            for (uint32_t d = 0; d < m.decorations && !recent; ++d) {
+                // NTarch.major.minor.product.suite.build: the build is the sixth part.
+                std::string_view rest = decorations_[m.firstDecoration + d].first;
+                for (int part = 0; part < 5 && !rest.empty(); ++part) {
+                    const size_t dot = rest.find('.');
+                    rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+                }
+                const size_t end = rest.find('.');
+                uint32_t build = 0;
+                recent = ParseNumber(rest.substr(0, end), build) && build >= 16299;
+            }
+            if (!recent) {
+                Add(InfFault::kDirid13TooEarly, firstDirid13_, {});
+                break;
+            }
+        }
+        return true;
+    }
+
+    // The [Manufacturer] entries: their models sections, decorated or plain.
+    void ResolveModels() {
+        for (const ModelsEntry& m : models_) {
+            if (Stopped()) return;
+            const std::string_view models = Substituted(Unquote(View(m.models)));
+            if (models.empty() || Holds(models, '%') || HoldsPlaceholder(models)) continue;
+            names_[names_.Index(models)].models = true;
+            const uint64_t modelsHash = HashMore(kHashStart, models);
+            if (m.decorations == 0) {
+                references_.push_back({Reference::kSection, models, m.where, m.from});
+                continue;
+            }
+            for (uint32_t d = 0; d < m.decorations; ++d) {
+                if (Stopped()) return;
+                const auto& [decoration, where] = decorations_[m.firstDecoration + d];
+                const uint32_t entry = names_.FindJoined(models, modelsHash, decoration);
+                if (entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing) {
+                    names_[entry].models = names_[entry].used = true;
+                    continue;
+                }
+                if (HoldsPlaceholder(decoration)) continue;
+                // Quoted in part: the report needs no more, and a long name must not be copied per decoration.
+                std::string name(models.substr(0, kQuoteBytes + 1));
+                if (models.size() <= kQuoteBytes) name += "." + std::string(decoration.substr(0, kQuoteBytes));
+                owned_.push_back(std::move(name));
+                Add(InfFault::kUndefinedSection, where, owned_.back());
+            }
+        }
+    }
+
+    void CheckGuid(const LineParts& line, const Span& field) {
+        const std::string_view v = Unquote(View(field));
+        if (v.empty() || Holds(v, '%') || Holds(v, '$') || HoldsPlaceholder(v) || IsGuid(v)) return;
+        const Where where = Locate(line, field.begin, field.end);
+        Add(InfFault::kBadGuid, where, std::string_view(text_ + field.begin, where.length));
+    }
+
+    // mm/dd/yyyy (or with hyphens), then optionally w.x.y.z, each part below 65535
+    // and not all of them 0. An empty value is filled in by the driver build.
+    void CheckDriverVer(const LineParts& line) {
+        const std::string_view date = View(line.values[0]);
+        if (line.values.size() == 1 && date.empty()) return;
+        for (const Span& v : line.values)
+            if (Holds(View(v), '$') || Holds(View(v), '%') || HoldsPlaceholder(View(v))) return;
+        const Where where = Locate(line, line.values.front().begin, line.values.back().end);
+        const std::string_view whole(text_ + line.values.front().begin, where.length);
+        uint32_t month = 0, day = 0, year = 0;
+        // Windows reads a month or day of one digit too (Microsoft's samples have "2/1/2023").
+        const size_t first = date.find_first_of("/-");
+        const size_t second = first == std::string_view::npos ? first : date.find(date[first], first + 1);
+        const bool dated = second != std::string_view::npos && first >= 1 && first <= 2 && second - first - 1 >= 1 &&
+                           second - first - 1 <= 2 && date.size() - second - 1 == 4 &&
+                           ParseNumber(date.substr(0, first), month) &&
+                           ParseNumber(date.substr(first + 1, second - first - 1), day) &&
+                           ParseNumber(date.substr(second + 1), year);
+        if (!dated) return Add(InfFault::kBadDriverDateForm, Locate(line, line.values[0].begin, line.values[0].end), date);
+        bool ok = line.values.size() <= 2;
+        if (ok && line.values.size() == 2) {
+            std::string_view version = View(line.values[1]);
+            int parts = 0;
+            bool nonzero = false;
+            while (ok) {
+                const size_t dot = version.find('.');
+                uint32_t part = 0;
+                ok = ParseNumber(version.substr(0, dot), part) && part < 65535;
+                nonzero = nonzero || part != 0;
+                ++parts;
+                if (dot == std::string_view::npos) break;
+                version.remove_prefix(dot + 1);
+            }
+            // "1.00.0000": the parts not given are 0, as Microsoft's own samples have it.
+            ok = ok && parts <= 4 && nonzero;
+        }
+        if (!ok) return Add(InfFault::kBadDriverVer, where, whole);
+        if (month < 1 || month > 12 || day < 1 || static_cast<int>(day) > DaysInMonth(month, year) || year == 0)
+            Add(InfFault::kBadDriverDate, Locate(line, line.values[0].begin, line.values[0].end), date);
+    }
+
+    void OnIniEntry(const LineParts& line) {
+        if (!inSection_) {
+            if (!warnedOutside_) Add(InfFault::kIniOutsideSection, Locate(line, line.segments[0].first, length_), {});
+            warnedOutside_ = true;
+            return;
+        }
+        if (!line.hasKey) return;
+        const std::string_view key = View(line.key);
+        if (!keys_.insert(key).second) Add(InfFault::kIniDuplicateKey, Locate(line, line.key.begin, line.key.end), key);
+    }
+
+    // ---- the names, once every section is known ----
+
+    // False when stopped before the end: the second pass takes a third of a
+    // big file's check, too long to finish for an answer nobody will take.
+    bool Resolve() {
+        if (!versionWhere_.line) {
+            size_t e = 0;
+            while (e < length_ && text_[e] != '\n' && text_[e] != '\r') ++e;
+            Add(InfFault::kNoVersion, {1, 1, static_cast<uint32_t>(e)}, {});
+        } else if (!sawSignature_) {
+            Add(InfFault::kNoSignature, versionWhere_, {});
+        }
+        ResolveModels();
+        // The names an install section answers to through its decorated forms.
+        for (const SectionInfo& section : sections_) {
+            if (Stopped()) return false;
+            ForEachInstallBase(section.name, [&](std::string_view base) { names_[names_.Index(base)].base = true; });
+        }
+        const auto isModels = [&](uint32_t section) {
+            const uint32_t entry = names_.Find(sections_[section].name);
+            return entry != NameTable<NameInfo>::kMissing && names_[entry].models;
+        };
+        reportedTwoDirectives_.assign(names_.Entries().size() + references_.size(), false);
+        // Sections Needs= takes from an included INF: named elsewhere, they are named directly.
+        for (const Reference& r : references_)
+            if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) names_[names_.Index(r.name)].included = true;
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            const uint32_t entry = names_.Index(r.name);
+            names_[entry].used = true;
+            if (r.directive != kNoDirective && r.kind == Reference::kSection) {
+                uint8_t& first = names_[entry].directive;
+                if (first == kNoDirective) first = r.directive;
+                else if (first != r.directive && !reportedTwoDirectives_[entry]) {
+                    reportedTwoDirectives_[entry] = true;
+                    owned_.push_back(std::string(r.name.substr(0, kQuoteBytes)) + "] is named by both " +
+                                     std::string(kDirectives[first].label) + "= and " +
+                                     std::string(kDirectives[r.directive].label));
+                    Add(InfFault::kTwoDirectives, r.where, owned_.back());
+                }
+            }
+            if (names_[entry].section != NameTable<NameInfo>::kMissing || r.kind == Reference::kUseOnly) continue;
+            if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) continue;
+            Add(r.kind == Reference::kNeeds ? InfFault::kNeedsWithoutInclude
+                : names_[entry].included    ? InfFault::kIncludedSection
+                                            : InfFault::kUndefinedSection,
+                r.where, r.name);
+        }
+        for (const Reference& r : candidates_) {
+            if (Stopped()) return false;
+            if (r.name.empty() || !isModels(r.from)) continue;
+            const uint32_t entry = names_.Index(r.name);
+            names_[entry].used = true;
+            if (names_[entry].section == NameTable<NameInfo>::kMissing && !names_[entry].base)
+                Add(InfFault::kUndefinedSection, r.where, r.name);
+        }
+        const auto reached = [&](std::string_view name) {
+            const uint32_t entry = names_.Find(name);
+            return (entry != NameTable<NameInfo>::kMissing && (names_[entry].used || names_[entry].models)) ||
+                   IsSystemSection(name);
+        };
+        for (const SectionInfo& s : sections_) {
+            if (Stopped()) return false;
+            if (reached(s.name) || HoldsPlaceholder(s.name) || namedByPlaceholder_) continue;
+            bool viaBase = false;
+            ForEachInstallBase(s.name, [&](std::string_view base) { viaBase = viaBase || reached(base); });
+            if (!viaBase) Add(InfFault::kUnusedSection, s.where, s.name);
+        }
+        for (const TokenUse& t : tokens_) {
+            if (Stopped()) return false;
+            uint32_t dirid = 0;
+            if (ParseNumber(t.name, dirid)) {  // a directory id, not a string
+                if (dirid == 13 && (!firstDirid13_.line || t.where.line < firstDirid13_.line)) firstDirid13_ = t.where;
+                continue;
+            }
+            const uint32_t entry = strings_.Find(t.name);
+            if (entry != NameTable<StringInfo>::kMissing) strings_[entry].used = true;
+            else Add(InfFault::kUndefinedToken, t.where, std::string_view(t.name.data() - 1, t.name.size() + 2));
+        }
+        if (!ResolveDriverRules()) return false;
+        for (const auto& entry : strings_.Entries())
+            if (!entry.second.used) Add(InfFault::kUnusedString, entry.second.where, entry.first);
+        return true;
+    }
+
+    const char* text_;
+    size_t length_;
+    bool inf_, utf16_;
+    uint16_t codePage_;
+    bool (*ansiToUtf8_)(const char*, size_t, uint16_t, std::string&);
+    std::string quoted_;
+    char letters_[static_cast<size_t>(InfFault::kCount)];
+    const std::atomic<bool>* stop_;
+    InfReport report_;
+    std::unordered_map<std::string, uint32_t>& arguments_;
+    uint32_t lineNumber_ = 1;
+
+    std::vector<SectionInfo>& sections_;
+    NameTable<NameInfo>& names_;
+    uint32_t current_ = 0;
+    bool inSection_ = false, inVersion_ = false, inStrings_ = false, inManufacturer_ = false;
+    bool inDestinationDirs_ = false, inInterfaceInstall_ = false, plainSection_ = false;
+    bool inSourceFiles_ = false, inSourceNames_ = false, sawSourceFiles_ = false, sawSourceNames_ = false;
+    bool hasDefaultDestDir_ = false, sawCatalog_ = false;
+    Where manufacturerWhere_{0, 0, 0}, defaultInstallWhere_{0, 0, 0}, classInstallWhere_{0, 0, 0};
+    std::string_view defaultInstallName_;
+    Value provider_, className_, classGuid_, pnpLockdown_;
+    // The copy chain: CopyFiles= targets, the file lines of every section,
+    // [SourceDisksFiles] and [SourceDisksNames] keys, [DestinationDirs] keys.
+
+
+    std::vector<std::pair<std::string_view, Where>> singleCopies_, diskRefs_;
+    NameTable<NameInfo> sourceFiles_, diskIds_, destinationDirs_;
+    bool manufacturerSeen_ = false, mayBeModels_ = true;
+    NameSet& keys_;
+    Where versionWhere_{0, 0, 0};
+    bool sawSignature_ = false, warnedOutside_ = false;
+    Where nonAsciiText_{0, 0, 0}, nonAsciiComment_{0, 0, 0};
+    std::string_view nonAsciiRun_;
+
+    std::vector<ModelsEntry> models_;
+    std::vector<std::pair<std::string_view, Where>> decorations_;
+    std::unordered_set<uint64_t> modelsHashes_;
+    bool modelsByString_ = false, namedByPlaceholder_ = false;
+    std::vector<bool> reportedTwoDirectives_;
+    std::vector<uint32_t> stringCounts_;  // keys of each [Strings] section, by section
+    struct ServiceBinary {
+        uint32_t section;
+        std::string_view value;
+        Where where;
+    };
+    std::vector<ServiceBinary> serviceBinaries_;
+    Where firstDirid13_{0, 0, 0};
+    std::vector<Reference>& references_;
+    std::vector<Reference>& candidates_;
+    std::deque<std::string>& owned_;
+    std::vector<TokenUse>& tokens_;
+    NameTable<StringInfo>& strings_;
+    std::vector<Reference>& copyRefs_;
+    std::vector<FileLine>& fileLines_;
+    NameTable<NameInfo>& destinations_;
+    uint32_t occurrence_ = 0;  // counts section headers
+};
+
+// An AutoRun file shares the extension but is read as an INI file: it has an
+// [AutoRun] section and no [Version], whatever it is called.
+bool IsAutoRunText(const char* text, size_t length) {
+    // An AutoRun file is small; a driver INF of megabytes need not be read twice to say it is none.
+    length = std::min<size_t>(length, 64 * 1024);
+    bool autoRun = false;
+    for (size_t at = 0; at < length;) {
+        size_t e = at;
+        while (e < length && text[e] != '\n' && text[e] != '\r') ++e;
+        const std::string_view line = Trim(std::string_view(text + at, e - at));
+        at = e + 1;
+        if (line.empty() || line.front() != '[') continue;
+        const size_t close = line.find(']');
+        const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.size() : close - 1));
+        if (EqualNoCase(name, "version")) return false;
+        if (EqualNoCase(name, "autorun") || StartsNoCase(name, "autorun.")) autoRun = true;
+    }
+    return autoRun;
+}
+
+}  // namespace
+
+const char* InfFaultCode(InfFault fault) { return RuleOf(fault).code; }
+InfSeverity InfFaultSeverity(InfFault fault) { return InfFaultSeverity(fault, kDefaultInfMode); }
+InfSeverity InfFaultSeverity(InfFault fault, InfMode mode) {
+    return SeverityLetter(fault, mode) == 'W' ? InfSeverity::kWarning : InfSeverity::kError;
+}
+bool InfFaultReported(InfFault fault, InfMode mode) { return SeverityLetter(fault, mode) != 'N'; }
+
+uint16_t InfFaultNumber(InfFault fault) { return NumberOf(RuleOf(fault).code); }
+
+const char* InfRuleExplanation(uint16_t number) {
+    struct Explanation {
+        uint16_t number;
+        const char* text;
+    };
+    static const Explanation kExplanations[] = {
+        {1001, "An INF starts with a [Version] section whose Signature is \"$Windows NT$\" (or \"$Chicago$\").\n"
+               "Without it Windows does not read the file as an INF at all."},
+        {1002, "A line Windows cannot parse: a section header without its closing ], or a quote left open.\n"
+               "Close the bracket or the quote; write \"\" for a quote inside quotes."},
+        {1003, "An INF is read as ANSI in the system's code page unless it is UTF-16 LE with a byte order mark.\n"
+               "Text beyond ASCII in any other encoding turns into other letters: save the file as UTF-16 LE."},
+        {1005, "A directive such as AddReg= or CopyFiles= names the sections it runs; an empty one names none.\n"
+               "Name the section, or remove the line."},
+        {1008, "Each [SourceDisksFiles] entry says on which disk the file is: file.sys = 1,,,subdir.\n"
+               "The disk id must be a number that [SourceDisksNames] lists."},
+        {1010, "A GUID is written {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, in braces, with hexadecimal digits."},
+        {1011, "Each [Manufacturer] entry names the models section that lists the maker's devices:\n"
+               "%Maker% = Models, NTamd64.10.0...16299."},
+        {1088, "A directive of [Version] given twice: Windows takes one and ignores the other. Keep one."},
+        {1199, "DIRID 13 (files run from the driver store) works from Windows 10 version 1709 (build 16299) on.\n"
+               "Decorate each models section with NTamd64.10.0...16299 (or a later build) so older Windows\n"
+               "never installs it."},
+        {1203, "A directive names a section that the INF does not define. Define it, or correct the name."},
+        {1204, "Provider names who wrote the INF. \"Microsoft\" is for Windows' own INF files."},
+        {1205, "One section is named by two different directives (AddReg= and DelReg=, say). A section serves\n"
+               "one kind of directive: give each its own section."},
+        {1209, "A section is defined twice; Windows joins them, which is rarely what was meant. Merge them."},
+        {1212, "An INF is either a driver package with [Manufacturer] or a simple install with [DefaultInstall],\n"
+               "not both."},
+        {1213, "A catalog (.cat) is named in [Version]'s CatalogFile=, not copied through [SourceDisksFiles]."},
+        {1214, "CatalogFile= names the package's catalog: a plain file name ending in .cat, without a path."},
+        {1217, "DriverVer's version is w.x.y.z (fewer parts count as zeros), each part a number below 65535,\n"
+               "not all of them zero."},
+        {1218, "DriverVer's date is MM/DD/YYYY (or with hyphens), a date that exists."},
+        {1220, "A section that comes from an included INF is reached through Needs= in a section that has the\n"
+               "matching Include=; naming it in another directive does not find it."},
+        {1230, "Every file a CopyFiles= section copies must be listed in [SourceDisksFiles] (or a decorated\n"
+               "[SourceDisksFiles.arch]), which says where in the package it is."},
+        {1233, "A driver package names its catalog in [Version]: CatalogFile=name.cat. Signing needs it."},
+        {1235, "A %name% token must be defined in [Strings]. For a percent sign itself write %%; a lone % is\n"
+               "read as the start of a token."},
+        {1273, "The disk id of a [SourceDisksFiles] entry must be listed in [SourceDisksNames]."},
+        {1275, "Each section CopyFiles= runs needs a directory: name it in [DestinationDirs], or give\n"
+               "[DestinationDirs] a DefaultDestDir."},
+        {1280, "ClassGuid is the GUID of a class Windows defines, and Class names another: Class and ClassGuid\n"
+               "must name one class."},
+        {1281, "Class names a class Windows defines, and ClassGuid is not its GUID: use that class's GUID."},
+        {1284, "The class is one Windows keeps for its own drivers; a vendor's INF does not install into it."},
+        {1285, "[ClassInstall32] installs a new device class; a class Windows defines is installed already."},
+        {1294, "A string is defined twice in one [Strings] section: keep one."},
+        {1295, "Each localized [Strings.LCID] section holds the same strings as [Strings]; a missing one shows\n"
+               "the untranslated key."},
+        {1297, "The models sections list no device, so the INF installs on nothing. A driver without devices is\n"
+               "a primitive driver: use [DefaultInstall] instead."},
+        {1314, "Needs= names a section that is not in this INF and the section has no Include= naming the INF\n"
+               "that has it. Add Include=that.inf."},
+        {1324, "[Version] should say PnpLockdown=1, so that programs other than the installer cannot change the\n"
+               "driver's installed files."},
+        {1320, "In the Windows Driver mode a package is isolated: AddReg= writes under HKR (the device's or\n"
+               "the service's own keys), not under HKLM, HKCU or HKCR."},
+        {1322, "In the Windows Driver mode a package is isolated: [DestinationDirs] sends its files to DIRID 13,\n"
+               "the driver store, and they run from there."},
+        {1323, "In the Windows Driver mode a service's values live under its Parameters key:\n"
+               "HKR,Parameters,Name,... in the service's AddReg section."},
+        {1402, "UMDF version 1 is no longer supported: port the driver to UMDF 2 (UmdfLibraryVersion=2.x)."},
+        {2001, "A string of [Strings] that no line uses. Remove it, or use it."},
+        {2083, "A section no directive, [Manufacturer] entry or decoration reaches: it is never used."},
+        {2084, "The service's binary should be a file this INF copies (a CopyFiles= destination)."},
+        {2085, "ServiceBinary= is a path under a DIRID, such as %13%\\driver.sys, not a fixed path."},
+        {1100, "(INI) Lines before the first section header belong to no section; most programs ignore them."},
+    };
+    for (const Explanation& e : kExplanations)
+        if (e.number == number) return e.text;
+    return nullptr;
+}
+
+bool IsIniName(std::string_view fileName) {
+    // INI-like names people open here: settings, shortcuts, desktop entries,
+    // Windows themes and shell command files, playlists, editor and git settings.
+    static constexpr std::string_view kSuffixes[] = {".ini",       ".cfg", ".conf",         ".url",      ".desktop",
+                                                     ".directory", ".theme", ".scf",        ".pls",      ".editorconfig",
+                                                     ".gitconfig", ".gitmodules"};
+    const std::string_view base = BaseName(fileName);
+    for (const std::string_view suffix : kSuffixes)
+        if (EndsNoCase(base, suffix)) return true;
+    return EqualNoCase(base, "autorun.inf");
+}
+
+InfKind InfKindOf(const char* text, size_t length, const InfSource& source) {
+    if (IsInfDocument(source.fileName, text, length)) return InfKind::kInf;
+    if (source.iniByChoice || IsIniName(source.fileName) || IsAutoRunText(text, length)) return InfKind::kIni;
+    return InfKind::kNone;
+}
+
+bool IsInfDocument(std::string_view fileName, const char* text, size_t length) {
+    const std::string_view base = BaseName(fileName);
+    if ((EndsNoCase(base, ".inf") || EndsNoCase(base, ".inx")) && !EqualNoCase(base, "autorun.inf"))
+        return !IsAutoRunText(text, length);
+    bool inVersion = false;
+    size_t at = 0;
+    while (at < length) {
+        size_t e = at;
+        while (e < length && text[e] != '\n' && text[e] != '\r') ++e;
+        const std::string_view line = Trim(std::string_view(text + at, e - at));
+        at = e + 1;
+        if (!line.empty() && line.front() == '[') {
+            const size_t close = line.find(']');
+            inVersion = close != std::string_view::npos && EqualNoCase(Trim(line.substr(1, close - 1)), "version");
+        } else if (inVersion) {
+            const size_t eq = line.find('=');
+            if (eq != std::string_view::npos && EqualNoCase(Trim(line.substr(0, eq)), "signature")) return true;
+        }
+    }
+    return false;
+}
+
+InfChecker::InfChecker() : tables_(std::make_unique<InfCheckTables>()) {}
+InfChecker::~InfChecker() = default;
+InfChecker::InfChecker(InfChecker&&) noexcept = default;
+InfChecker& InfChecker::operator=(InfChecker&&) noexcept = default;
+
+InfReport InfChecker::Check(const char* text, size_t length, const InfSource& source) {
+    const InfKind kind = InfKindOf(text, length, source);
+    if (kind == InfKind::kNone) return InfReport{};
+    return Checker(text, length, kind == InfKind::kInf, source, *tables_).Run();
+}
+
+InfReport CheckInfText(const char* text, size_t length, const InfSource& source) {
+    return InfChecker().Check(text, length, source);
+}
+
+InfReport CheckInfFileBytes(std::string_view fileName, const char* bytes, size_t length) {
+    const TextEncoding encoding = DetectEncoding(bytes, length);
+    std::string text;
+    InfSource source{fileName, false};
+    // Read as Windows reads a file that has no mark of Unicode: in the ANSI
+    // code page, here the Western one, so a quote of it prints as UTF-8.
+    source.codePage = 1252;
+    if (!DecodeText(bytes, length, encoding, text)) return CheckInfText(bytes, length, source);
+    source.utf16OnDisk = IsUtf16(encoding);
+    source.codePage = 0;
+    return CheckInfText(text.data(), text.size(), source);
+}
+
+std::string_view InfProblemArgument(const InfReport& report, const InfProblem& problem) {
+    const std::string& pool = report.arguments;
+    if (problem.argument + 2 > pool.size()) return {};
+    const size_t size = static_cast<unsigned char>(pool[problem.argument]) |
+                        (static_cast<size_t>(static_cast<unsigned char>(pool[problem.argument + 1])) << 8);
+    return std::string_view(pool).substr(problem.argument + 2, size);
+}
+
+std::string InfProblemMessage(const InfReport& report, const InfProblem& problem) {
+    const Rule& rule = RuleOf(problem.fault);
+    std::string message(rule.before);
+    message += InfProblemArgument(report, problem);
+    message += rule.after;
+    return message;
+}
+
+}  // namespace vp
