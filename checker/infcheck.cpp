@@ -1767,7 +1767,9 @@ bool IsIniName(std::string_view fileName) {
 
 InfKind InfKindOf(const char* text, size_t length, const InfSource& source) {
     if (IsInfDocument(source.fileName, text, length)) return InfKind::kInf;
-    if (source.iniByChoice || IsIniName(source.fileName) || IsAutoRunText(text, length)) return InfKind::kIni;
+    // A document not yet saved has no name to go by: in an editor of INI and INF files it is most likely one.
+    if (source.iniByChoice || source.fileName.empty() || IsIniName(source.fileName) || IsAutoRunText(text, length))
+        return InfKind::kIni;
     return InfKind::kNone;
 }
 
