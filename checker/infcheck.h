@@ -14,6 +14,16 @@ namespace vp {
 
 enum class InfSeverity : uint8_t { kError, kWarning };
 
+// The rule sets InfVerif knows: declarative (its k), universal (u) and
+// Windows Driver (w). A rule's severity depends on the mode; a rule that a
+// mode does not report is simply not emitted in it.
+enum class InfMode : uint8_t { kDeclarative, kUniversal, kDriver };
+constexpr InfMode kDefaultInfMode = InfMode::kUniversal;
+
+// What rules a file got: the INF ones, the INI ones, or none (neither kind of
+// file, so not checked).
+enum class InfKind : uint8_t { kInf, kIni, kNone };
+
 // One value per message; several share an INF code, as Microsoft numbers them.
 // The order is the order of the rules table in infcheck.cpp.
 enum class InfFault : uint8_t {
@@ -22,7 +32,7 @@ enum class InfFault : uint8_t {
     kBadSignature,        // INF1001
     kUnclosedHeader,      // INF1002
     kOpenQuote,           // INF1002
-    kOpenToken,           // INF1002
+    kOpenToken,           // INF1235: a lone %
     kNonAsciiText,        // INF1003
     kNonAsciiComment,     // INF1003, a warning
     kBadGuid,             // INF1010
@@ -39,11 +49,41 @@ enum class InfFault : uint8_t {
     kIniDuplicateKey,     // INI1088, a warning
     kIniOutsideSection,   // INI1100, a warning
     kIniDuplicateSection, // INI1209, a warning
+    kBadDriverDateForm,   // INF1218: not MM/DD/YYYY
+    kIncludedSection,     // INF1220
+    kNeedsWithoutInclude, // INF1314
+    kNoPnpLockdown,       // INF1324
+    kInstallAndModels,    // INF1212
+    kMicrosoftProvider,   // INF1204
+    kArchLeft,            // INF1274
+    kNoCatalogFile,       // INF1233
+    kBadCatalogFile,      // INF1214
+    kCatalogAsSource,     // INF1213
+    kNoModelsName,        // INF1011
+    kNoSectionName,       // INF1005
+    kNotInSourceFiles,    // INF1230
+    kUnknownDisk,         // INF1273
+    kNotInDestinationDirs,// INF1275
+    kBadDiskId,           // INF1008
+    kClassGuidMismatch,   // INF1280: the GUID of another system class
+    kClassNameMismatch,   // INF1281: a system class with another GUID
+    kReservedClass,       // INF1284
+    kClassInstallForSystem, // INF1285
+    kStringsDiffer,       // INF1295
+    kCount
 };
 
 // "INF1203", "INI1209", "VP2001".
 const char* InfFaultCode(InfFault fault);
+// 1203 for INF1203; an INI or VP code gives its own number (1209, 2001).
+uint16_t InfFaultNumber(InfFault fault);
+// The severity in the default mode, and in a given one.
 InfSeverity InfFaultSeverity(InfFault fault);
+InfSeverity InfFaultSeverity(InfFault fault, InfMode mode);
+// Whether the mode reports the fault at all.
+bool InfFaultReported(InfFault fault, InfMode mode);
+// What a number means and how to fix it, a few lines; nullptr when no rule has it.
+const char* InfRuleExplanation(uint16_t number);
 
 // Kept small (a million of them fit in 20 MB): the message is built on demand
 // from the fault and its argument, which the report holds once per distinct text.
@@ -53,11 +93,13 @@ struct InfProblem {
     uint32_t length;    // bytes to mark, never past the line's end; 0 marks nothing
     uint32_t argument;  // offset into InfReport::arguments
     InfFault fault;
+    InfSeverity severity;  // in the mode the check ran in
 };
 static_assert(sizeof(InfProblem) <= 20, "a million problems must stay small");
 
 struct InfReport {
-    bool inf = false;                   // the INF rules applied (else the INI rules)
+    bool inf = false;                   // the INF rules applied (kind == kInf)
+    InfKind kind = InfKind::kNone;
     std::vector<InfProblem> problems;   // by line, then column
     std::string arguments;              // each: two length bytes (low first), then the text
     size_t errors = 0;
@@ -73,11 +115,30 @@ struct InfSource {
     // Set by another thread when the answer is no longer wanted (the text
     // changed): the check ends soon after, with a report of what it had found.
     const std::atomic<bool>* stop = nullptr;
+    InfMode mode = kDefaultInfMode;
+    // Numbers not to report (InfFaultNumber's), in any order.
+    const std::vector<uint16_t>* ignored = nullptr;
+    // The user chose the INI rules for a file whose name is not an INI name.
+    bool iniByChoice = false;
+    // The text is ANSI bytes in this code page (0: the text is UTF-8). Text a
+    // message quotes is converted to UTF-8 from it: 1252 and 28591 by the
+    // checker itself; any other code page through ansiToUtf8 when given, else
+    // each byte above 0x7F as \xNN.
+    uint16_t codePage = 0;
+    bool (*ansiToUtf8)(const char* bytes, size_t length, uint16_t codePage, std::string& utf8) = nullptr;
 };
 
-// An INF by its name (.inf, .inx; an AutoRun file is not one), or by a
-// [Version] section with a Signature entry.
+// An INF by its name (.inf, .inx; an AutoRun file, known by its [AutoRun]
+// section, is not one), or by a [Version] section with a Signature entry.
 bool IsInfDocument(std::string_view fileName, const char* text, size_t length);
+
+// A name the INI rules are for: .ini and the INI-like names people open here
+// (.cfg, .conf, .url, .desktop, ...), and AutoRun files.
+bool IsIniName(std::string_view fileName);
+
+// Which rules a document gets: INF, INI (by its name, by its content as an
+// AutoRun file, or by the user's choice), or none.
+InfKind InfKindOf(const char* text, size_t length, const InfSource& source);
 
 // Checks the whole text (ANSI bytes, or UTF-8 for a Unicode document) in one
 // linear pass and a pass over the names it collected.

@@ -15,47 +15,111 @@ namespace vp {
 
 namespace {
 
+// One row per fault: its code, and the message, worded here (before + the
+// quoted text + after). Severities of INF rules come from Microsoft's table by
+// the number, per mode; a rule with one of its own (INI, VP, and the softer
+// INF1003 about comments) keeps it in every mode.
 struct Rule {
     InfFault fault;
     const char* code;
-    InfSeverity severity;
-    const char* before;  // the message is before + argument + after
+    char own;  // 'E' or 'W': this severity in every mode; 0: Microsoft's table decides
+    const char* before;
     const char* after;
 };
 
-constexpr InfSeverity kE = InfSeverity::kError;
-constexpr InfSeverity kW = InfSeverity::kWarning;
-
 // In the order of InfFault.
 const Rule kRules[] = {
-    {InfFault::kNoVersion, "INF1001", kE, "no [Version] section", ""},
-    {InfFault::kNoSignature, "INF1001", kE, "[Version] has no Signature", ""},
-    {InfFault::kBadSignature, "INF1001", kE, "Signature ", " is not \"$Windows NT$\" or \"$Chicago$\""},
-    {InfFault::kUnclosedHeader, "INF1002", kE, "section header [", " has no closing ]"},
-    {InfFault::kOpenQuote, "INF1002", kE, "quote left open: ", ""},
-    {InfFault::kOpenToken, "INF1002", kE, "% token left open: ", ""},
-    {InfFault::kNonAsciiText, "INF1003", kE, "non-ASCII text ", " in an INF file that is not UTF-16"},
-    {InfFault::kNonAsciiComment, "INF1003", kW,
-     "non-ASCII character in a comment or white space of an INF file that is not UTF-16", ""},
-    {InfFault::kBadGuid, "INF1010", kE, "", " is not a GUID of the form {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"},
-    {InfFault::kDuplicateDirective, "INF1088", kE, "", " is given twice in [Version]; only one takes effect"},
-    {InfFault::kUndefinedSection, "INF1203", kE, "section [", "] is referenced but not defined"},
-    {InfFault::kDuplicateSection, "INF1209", kE, "section [", "] is defined twice"},
-    {InfFault::kBadDriverVer, "INF1217", kE, "DriverVer ", " is not mm/dd/yyyy,w.x.y.z"},
-    {InfFault::kBadDriverDate, "INF1218", kE, "DriverVer date ", " does not exist"},
-    {InfFault::kUndefinedToken, "INF1235", kE, "", " is not defined in [Strings]"},
-    {InfFault::kDuplicateString, "INF1294", kE, "string ", " is defined twice in one [Strings] section"},
-    {InfFault::kUnusedSection, "INF2083", kW, "section [", "] is not used"},
-    {InfFault::kUnusedString, "VP2001", kW, "string ", " is never used"},
-    {InfFault::kIniUnclosedHeader, "INI1002", kE, "section header [", " has no closing ]"},
-    {InfFault::kIniDuplicateKey, "INI1088", kW, "key ", " is given twice in one section; programs read only one"},
-    {InfFault::kIniOutsideSection, "INI1100", kW, "text before the first section header", ""},
-    {InfFault::kIniDuplicateSection, "INI1209", kW, "section [", "] is defined twice; programs read only one"},
+    {InfFault::kNoVersion, "INF1001", 0, "no [Version] section", ""},
+    {InfFault::kNoSignature, "INF1001", 0, "[Version] has no Signature", ""},
+    {InfFault::kBadSignature, "INF1001", 0, "Signature ", " is not \"$Windows NT$\" or \"$Chicago$\""},
+    {InfFault::kUnclosedHeader, "INF1002", 0, "section header [", " has no closing ]"},
+    {InfFault::kOpenQuote, "INF1002", 0, "quote left open: ", ""},
+    {InfFault::kOpenToken, "INF1235", 0, "", " has no closing %; write %% for a percent sign"},
+    {InfFault::kNonAsciiText, "INF1003", 0, "non-ASCII text ",
+     " in an INF file that is not UTF-16; save the file as UTF-16 LE (Unicode) to keep such text"},
+    {InfFault::kNonAsciiComment, "INF1003", 'W',
+     "non-ASCII character in a comment or white space of an INF file that is not UTF-16; "
+     "save the file as UTF-16 LE (Unicode) or keep it to ASCII", ""},
+    {InfFault::kBadGuid, "INF1010", 0, "", " is not a GUID of the form {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"},
+    {InfFault::kDuplicateDirective, "INF1088", 0, "", " is given twice in [Version]; only one takes effect"},
+    {InfFault::kUndefinedSection, "INF1203", 0, "section [", "] is referenced but not defined"},
+    {InfFault::kDuplicateSection, "INF1209", 0, "section [", "] is defined twice"},
+    {InfFault::kBadDriverVer, "INF1217", 0, "DriverVer ", " is not mm/dd/yyyy,w.x.y.z"},
+    {InfFault::kBadDriverDate, "INF1218", 0, "DriverVer date ", " does not exist"},
+    {InfFault::kUndefinedToken, "INF1235", 0, "", " is not defined in [Strings]"},
+    {InfFault::kDuplicateString, "INF1294", 0, "string ", " is defined twice in one [Strings] section"},
+    {InfFault::kUnusedSection, "INF2083", 0, "section [", "] is not used"},
+    {InfFault::kUnusedString, "VP2001", 'W', "string ", " is never used"},
+    {InfFault::kIniUnclosedHeader, "INI1002", 'E', "section header [", " has no closing ]"},
+    {InfFault::kIniDuplicateKey, "INI1088", 'W', "key ", " is given twice in one section; programs read only one"},
+    {InfFault::kIniOutsideSection, "INI1100", 'W', "text before the first section header", ""},
+    {InfFault::kIniDuplicateSection, "INI1209", 'W', "section [", "] is defined twice; programs read only one"},
+    {InfFault::kBadDriverDateForm, "INF1218", 0, "DriverVer date ", " is not written MM/DD/YYYY"},
+    {InfFault::kIncludedSection, "INF1220", 0, "section [",
+     "] is not here: a section of an included INF is reached only through Needs="},
+    {InfFault::kNeedsWithoutInclude, "INF1314", 0, "Needs names [",
+     "], which is not here, and this section has no Include= naming the INF that has it"},
+    {InfFault::kNoPnpLockdown, "INF1324", 0,
+     "[Version] has no PnpLockdown=1, so other programs may change the installed driver files", ""},
+    {InfFault::kInstallAndModels, "INF1212", 0, "[", "] and [Manufacturer] cannot both be in one INF"},
+    {InfFault::kMicrosoftProvider, "INF1204", 0, "Provider ", " must name who wrote the INF, not Microsoft"},
+    {InfFault::kArchLeft, "INF1274", 0, "section [",
+     "] still has $ARCH$: the build's stampinf fills it in an .inx, not in an .inf"},
+    {InfFault::kNoCatalogFile, "INF1233", 0, "[Version] has no CatalogFile=, which signing needs", ""},
+    {InfFault::kBadCatalogFile, "INF1214", 0, "CatalogFile ", " is not a file name ending in .cat"},
+    {InfFault::kCatalogAsSource, "INF1213", 0, "", " is a catalog: it goes in CatalogFile=, not in [SourceDisksFiles]"},
+    {InfFault::kNoModelsName, "INF1011", 0, "[Manufacturer] entry ", " names no models section"},
+    {InfFault::kNoSectionName, "INF1005", 0, "", "= names no section"},
+    {InfFault::kNotInSourceFiles, "INF1230", 0, "file ", " is copied but not listed in [SourceDisksFiles]"},
+    {InfFault::kUnknownDisk, "INF1273", 0, "disk ", " is not listed in [SourceDisksNames]"},
+    {InfFault::kNotInDestinationDirs, "INF1275", 0, "section [",
+     "] copies files but [DestinationDirs] names no directory for it and has no DefaultDestDir"},
+    {InfFault::kBadDiskId, "INF1008", 0, "file ", " has no disk id, or one that is not a number"},
+    {InfFault::kClassGuidMismatch, "INF1280", 0, "", " is the ClassGuid of another system class"},
+    {InfFault::kClassNameMismatch, "INF1281", 0, "", " is a system class with another ClassGuid"},
+    {InfFault::kReservedClass, "INF1284", 0, "class ", " is reserved for Microsoft's own drivers"},
+    {InfFault::kClassInstallForSystem, "INF1285", 0, "[ClassInstall32] installs class ",
+     ", which Windows defines itself"},
+    {InfFault::kStringsDiffer, "INF1295", 0, "[", "] has other string keys than the first [Strings] section"},
 };
-static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kIniDuplicateSection) + 1,
-              "one rule per fault");
+static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
+
+struct Severities {
+    uint16_t number;
+    char k, u, w;
+};
+// Microsoft's table, by number.
+const Severities kMicrosoftTable[] = {
+#include "infverif_table.inc"
+};
 
 const Rule& RuleOf(InfFault fault) { return kRules[static_cast<size_t>(fault)]; }
+
+uint16_t NumberOf(const char* code) {
+    while (*code && !(*code >= '0' && *code <= '9')) ++code;
+    uint16_t number = 0;
+    for (; *code >= '0' && *code <= '9'; ++code) number = static_cast<uint16_t>(number * 10 + (*code - '0'));
+    return number;
+}
+
+// 'E', 'W' or 'N' (not reported) for each fault in each mode, worked out once.
+char SeverityLetter(InfFault fault, InfMode mode) {
+    struct Letters {
+        char of[static_cast<size_t>(InfFault::kCount)][3];
+        Letters() {
+            for (const Rule& rule : kRules) {
+                char* row = of[static_cast<size_t>(rule.fault)];
+                row[0] = row[1] = row[2] = rule.own ? rule.own : 'E';
+                if (rule.own) continue;
+                const uint16_t number = NumberOf(rule.code);
+                for (const Severities& s : kMicrosoftTable)
+                    if (s.number == number) row[0] = s.k, row[1] = s.u, row[2] = s.w;
+            }
+        }
+    };
+    static const Letters letters;
+    return letters.of[static_cast<size_t>(fault)][static_cast<size_t>(mode)];
+}
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 constexpr size_t kArgumentCapacity = 0xFFFF;
@@ -83,12 +147,15 @@ bool EndsNoCase(std::string_view text, std::string_view suffix) {
 }
 
 // INF names are case-insensitive; the maps hold views into the text.
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+// Goes on hashing where an earlier part left off: a name made of parts hashes
+// as the whole would, without being put together.
+inline uint64_t HashMore(uint64_t h, std::string_view s) {
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+    return h;
+}
 struct NoCaseHash {
-    size_t operator()(std::string_view s) const {
-        uint64_t h = 14695981039346656037ull;
-        for (const char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
-        return static_cast<size_t>(h);
-    }
+    size_t operator()(std::string_view s) const { return static_cast<size_t>(HashMore(kHashStart, s)); }
 };
 struct NoCaseEqual {
     bool operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
@@ -121,6 +188,23 @@ public:
             }
         }
     }
+    // The entry of the name "first.second", found without putting it together.
+    uint32_t FindJoined(std::string_view first, std::string_view second) const {
+        if (slots_.empty()) return kMissing;
+        const uint64_t hash = Spread(static_cast<size_t>(HashMore(HashMore(HashMore(kHashStart, first), "."), second)));
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == kMissing) return kMissing;
+            const std::string_view name = entries_[slot.entry].first;
+            if (slot.hash == hash && name.size() == first.size() + 1 + second.size() && name[first.size()] == '.' &&
+                EqualNoCase(name.substr(0, first.size()), first) && EqualNoCase(name.substr(first.size() + 1), second))
+                return slot.entry;
+        }
+    }
+    static uint64_t JoinedHash(std::string_view first, std::string_view second) {
+        return Spread(static_cast<size_t>(HashMore(HashMore(HashMore(kHashStart, first), "."), second)));
+    }
+    static uint64_t NameHash(std::string_view name) { return Spread(NoCaseHash()(name)); }
     uint32_t Find(std::string_view name) const {
         if (slots_.empty()) return kMissing;
         const uint64_t hash = Spread(NoCaseHash()(name));
@@ -178,6 +262,30 @@ std::string_view Unquote(std::string_view s) {
 
 bool Holds(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
 
+// A build's placeholder: @NAME@ or #NAME# (as $NAME$ and %NAME%), filled in
+// before the INF is used, so never a value to check.
+bool HoldsPlaceholder(std::string_view s) {
+    for (const char mark : {'@', '#'}) {
+        const size_t open = s.find(mark);
+        if (open == std::string_view::npos) continue;
+        const size_t close = s.find(mark, open + 1);
+        if (close == std::string_view::npos || close == open + 1) continue;
+        bool name = true;
+        for (size_t i = open + 1; i < close && name; ++i)
+            name = IsDigit(s[i]) || (Lower(s[i]) >= 'a' && Lower(s[i]) <= 'z') || s[i] == '_';
+        if (name) return true;
+    }
+    return false;
+}
+
+bool IsResourceKey(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {"ioconfig", "memconfig", "irqconfig", "dmaconfig", "pccardconfig",
+                                                 "mfcardconfig"};
+    for (const std::string_view k : kKeys)
+        if (EqualNoCase(key, k)) return true;
+    return false;
+}
+
 // Sections Windows reads by their own names, with or without a decoration.
 bool IsSystemSection(std::string_view name) {
     static constexpr std::string_view kExact[] = {"version", "manufacturer", "destinationdirs", "interfaceinstall32",
@@ -208,7 +316,7 @@ bool IsInstallDecoration(std::string_view part) {
     }
     static constexpr std::string_view kStages[] = {"hw", "services", "coinstallers", "interfaces", "logconfigoverride",
                                                    "events", "components", "software", "factdef", "wdf", "filters",
-                                                   "remove"};
+                                                   "remove", "wmi", "security"};
     for (const std::string_view stage : kStages)
         if (EqualNoCase(part, stage)) return true;
     return false;
@@ -216,10 +324,12 @@ bool IsInstallDecoration(std::string_view part) {
 
 // Calls `base` with every name the section may be the decorated form of:
 // "a.b.NTamd64.10.0...16299.Services" gives "a.b" (and "a.b.NTamd64.10.0...16299").
+// Only the first few decorations count: a real name has two or three, and a
+// header of a million ".nt" must not make a million names to look up.
 template <typename F>
 void ForEachInstallBase(std::string_view name, F base) {
     size_t dot = name.find('.');
-    while (dot != std::string_view::npos && dot > 0) {
+    for (int parts = 0; dot != std::string_view::npos && dot > 0 && parts < 8; ++parts) {
         const size_t next = name.find('.', dot + 1);
         const std::string_view part = name.substr(dot + 1, next == std::string_view::npos ? std::string_view::npos
                                                                                           : next - dot - 1);
@@ -251,6 +361,91 @@ int DaysInMonth(uint32_t month, uint32_t year) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// How much of a name or value a message quotes: a key of a megabyte would
+// otherwise fill the window's status line and every line vpcheck prints.
+constexpr size_t kQuoteBytes = 120;
+
+void AppendUtf8(uint32_t code, std::string& out) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+void AppendEscaped(unsigned char c, std::string& out) {
+    static const char kHex[] = "0123456789ABCDEF";
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+}
+
+// The length of the valid UTF-8 sequence at `s`, or 0.
+size_t Utf8Length(const unsigned char* s, size_t left) {
+    const unsigned char c = s[0];
+    size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (n == 0 || n > left) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((s[k] & 0xC0) != 0x80) return 0;
+    if (n == 3 && ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0))) return 0;
+    if (n == 4 && ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] >= 0x90))) return 0;
+    return n;
+}
+
+// Windows-1252's letters at 0x80-0x9F (0 where it has none); above, Latin-1's.
+const uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// What a message quotes of the text: at most kQuoteBytes of it, in UTF-8 from
+// the document's code page, each control character and each byte that is no
+// letter written as an escape, so a quote never breaks a line of output or
+// prints bytes that are not UTF-8.
+void QuoteText(std::string_view raw, uint16_t codePage,
+               bool (*ansiToUtf8)(const char*, size_t, uint16_t, std::string&), std::string& out) {
+    out.clear();
+    const bool cut = raw.size() > kQuoteBytes;
+    if (cut) raw = raw.substr(0, kQuoteBytes);
+    std::string converted;
+    if (codePage != 0 && codePage != 1252 && codePage != 28591 && ansiToUtf8 &&
+        ansiToUtf8(raw.data(), raw.size(), codePage, converted)) {
+        raw = converted;
+        codePage = 0;
+    }
+    const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
+    for (size_t i = 0; i < raw.size();) {
+        const unsigned char c = s[i];
+        if (c < 0x20 || c == 0x7F) {
+            AppendEscaped(c, out);
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (codePage == 1252 || codePage == 28591) {
+            const uint32_t code = c >= 0xA0 || codePage == 28591 ? c : kCp1252High[c - 0x80];
+            if (code == 0 || code < 0xA0) AppendEscaped(c, out);
+            else AppendUtf8(code, out);
+            ++i;
+        } else if (const size_t n = codePage == 0 ? Utf8Length(s + i, raw.size() - i) : 0) {
+            out.append(raw.data() + i, n);
+            i += n;
+        } else if (codePage == 0 && cut && raw.size() - i < 4 && c >= 0xC2) {
+            break;  // a letter the cut split
+        } else {
+            AppendEscaped(c, out);
+            ++i;
+        }
+    }
+    if (cut) out += "\xE2\x80\xA6";  // an ellipsis
 }
 
 struct Span {
@@ -292,7 +487,7 @@ struct SectionInfo {
 // sections, a models section [Manufacturer] names, a name something refers to.
 struct NameInfo {
     uint32_t section = UINT32_MAX;
-    bool base = false, models = false, used = false;
+    bool base = false, models = false, used = false, included = false;
 };
 
 struct Reference {
@@ -321,6 +516,7 @@ const Directive kDirectives[] = {
     {"updateinis"sv, 0, kNamed},         {"updateinifields"sv, 0, kNamed}, {"ini2reg"sv, 0, kNamed},
     {"profileitems"sv, 0, kNamed},       {"addpowersetting"sv, 0, kNamed}, {"addeventprovider"sv, 0x02, kNamed},
     {"addtrigger"sv, 0, kNamed},         {"events"sv, 0, Reference::kUseOnly}, {"devicedata"sv, 0, Reference::kUseOnly},
+    {"logconfig"sv, 0, kNamed},          {"wmiinterface"sv, 0x04, kNamed},
 };
 
 const Directive* FindDirective(std::string_view key) {
@@ -340,6 +536,16 @@ struct StringInfo {
     Where where;
     uint32_t occurrence = 0;  // of the [Strings] section that defined it first
     bool used = false;
+    std::string_view value;  // unquoted
+};
+
+// A [Manufacturer] entry, resolved once the strings are known: its models
+// section's name may be a %string%.
+struct ModelsEntry {
+    Span models;
+    Where where;
+    uint32_t firstDecoration, decorations;  // in the decorations table
+    uint32_t from;
 };
 
 }  // namespace
@@ -375,39 +581,49 @@ namespace {
 class Checker {
 public:
     Checker(const char* text, size_t length, bool inf, const InfSource& source, InfCheckTables& tables)
-        : text_(text), length_(length), inf_(inf), utf16_(source.utf16OnDisk), stop_(source.stop),
+        : text_(text), length_(length), inf_(inf), utf16_(source.utf16OnDisk), codePage_(source.codePage),
+          ansiToUtf8_(source.ansiToUtf8), stop_(source.stop),
           arguments_(tables.arguments), sections_(tables.sections), names_(tables.names), keys_(tables.keys),
           references_(tables.references), candidates_(tables.candidates), owned_(tables.owned),
           tokens_(tables.tokens), strings_(tables.strings) {
         tables.Clear();
+        for (size_t f = 0; f < static_cast<size_t>(InfFault::kCount); ++f) {
+            const InfFault fault = static_cast<InfFault>(f);
+            letters_[f] = SeverityLetter(fault, source.mode);
+            if (source.ignored &&
+                std::find(source.ignored->begin(), source.ignored->end(), InfFaultNumber(fault)) != source.ignored->end())
+                letters_[f] = 'N';
+        }
         report_.inf = inf;
+        report_.kind = inf ? InfKind::kInf : InfKind::kIni;
     }
 
     InfReport Run() {
         size_t at = 0;
         LineParts line;
-        for (size_t lines = 0; at < length_; ++lines) {
-            // Every 64 lines, some 50 microseconds apart at the slowest: a key
-            // typed meanwhile shares the processor with the check no longer than that.
-            if (Due(lines) && Stopped()) return std::move(report_);
+        while (at < length_) {
+            // Every line (and every physical line of a long entry): a key typed
+            // meanwhile waits for a stopped check no longer than one line takes.
+            if (Stopped()) return std::move(report_);
             ReadLine(at, line);
             if (line.kind == LineParts::kHeader) OnHeader(line);
             else if (line.kind == LineParts::kEntry) OnEntry(line);
         }
         if (Stopped()) return std::move(report_);
+        if (nonAsciiText_.line) Add(InfFault::kNonAsciiText, nonAsciiText_, nonAsciiRun_);
+        else if (nonAsciiComment_.line) Add(InfFault::kNonAsciiComment, nonAsciiComment_, {});
         if (inf_ && !Resolve()) return std::move(report_);
         std::stable_sort(report_.problems.begin(), report_.problems.end(),
                          [](const InfProblem& a, const InfProblem& b) {
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
                          });
         for (const InfProblem& p : report_.problems)
-            (InfFaultSeverity(p.fault) == InfSeverity::kError ? report_.errors : report_.warnings)++;
+            (p.severity == InfSeverity::kError ? report_.errors : report_.warnings)++;
         report_.problems.shrink_to_fit();
         return std::move(report_);
     }
 
 private:
-    static bool Due(size_t count) { return (count & 63) == 0; }
     bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
     std::string_view View(const Span& s) const { return std::string_view(text_ + s.begin, s.end - s.begin); }
@@ -420,28 +636,36 @@ private:
 
     // Where an offset of the current logical line lies; the mark stops at its physical line's end.
     Where Locate(const LineParts& line, size_t begin, size_t end) const {
-        size_t k = 0;
-        while (k + 1 < line.segments.size() && line.segments[k + 1].first <= begin) ++k;
+        // The physical line: a search, as one entry may go on over a hundred thousand lines.
+        const auto after = std::upper_bound(line.segments.begin(), line.segments.end(), begin,
+                                            [](size_t offset, const std::pair<size_t, uint32_t>& segment) {
+                                                return offset < segment.first;
+                                            });
+        const size_t k = after == line.segments.begin() ? 0 : static_cast<size_t>(after - line.segments.begin()) - 1;
         size_t stop = begin;
         while (stop < end && stop < length_ && text_[stop] != '\n' && text_[stop] != '\r') ++stop;
         return {line.segments[k].second, static_cast<uint32_t>(begin - line.segments[k].first + 1),
                 static_cast<uint32_t>(stop - begin)};
     }
 
-    uint32_t Argument(std::string_view text) {
-        text = text.substr(0, kArgumentCapacity);
-        const auto found = arguments_.find(std::string(text));
+    uint32_t Argument(std::string_view raw) {
+        QuoteText(raw, codePage_, ansiToUtf8_, quoted_);
+        const std::string_view text = std::string_view(quoted_).substr(0, kArgumentCapacity);
+        const auto found = arguments_.find(quoted_);
         if (found != arguments_.end()) return found->second;
         const uint32_t at = static_cast<uint32_t>(report_.arguments.size());
         report_.arguments += static_cast<char>(text.size() & 0xFF);
         report_.arguments += static_cast<char>(text.size() >> 8);
         report_.arguments.append(text.data(), text.size());
-        arguments_.emplace(std::string(text), at);
+        arguments_.emplace(quoted_, at);
         return at;
     }
 
     void Add(InfFault fault, const Where& where, std::string_view argument) {
-        report_.problems.push_back({where.line, where.column, where.length, Argument(argument), fault});
+        const char letter = letters_[static_cast<size_t>(fault)];
+        if (letter == 'N') return;
+        report_.problems.push_back({where.line, where.column, where.length, Argument(argument), fault,
+                                    letter == 'W' ? InfSeverity::kWarning : InfSeverity::kError});
     }
 
     // ---- the line scanner ----
@@ -461,28 +685,32 @@ private:
         return i == e || text_[i] == ';';
     }
 
+    // One fault of the file's encoding, said once: at the first non-ASCII
+    // text, or where there is none, at the first such comment.
     void NoteNonAscii(const LineParts& line, size_t s, size_t e, size_t contentEnd, bool whiteSpace) {
-        if (!inf_ || utf16_) return;
+        if (!inf_ || utf16_ || nonAsciiText_.line) return;
         for (size_t i = s; i < e; ++i) {
             if (!IsHigh(text_[i])) continue;
             if (i < contentEnd && !whiteSpace) {
                 size_t run = i;
-                while (run < e && IsHigh(text_[run])) ++run;
-                Add(InfFault::kNonAsciiText, Locate(line, i, run), std::string_view(text_ + i, run - i));
-            } else {
-                Add(InfFault::kNonAsciiComment, Locate(line, i, i + 1), {});
+                while (run < e && IsHigh(text_[run]) && run - i < kQuoteBytes) ++run;
+                nonAsciiText_ = Locate(line, i, run);
+                nonAsciiRun_ = std::string_view(text_ + i, run - i);
+                return;
             }
-            return;
+            if (!nonAsciiComment_.line) nonAsciiComment_ = Locate(line, i, i + 1);
+            if (contentEnd <= i || whiteSpace) return;
         }
     }
 
     void ReadLine(size_t& at, LineParts& line) {
         line.Reset();
-        bool inQuote = false, inToken = false, first = true;
+        bool inQuote = false, inToken = false, tokenInQuote = false, first = true, lonePercent = false;
         size_t quoteStart = 0, tokenStart = 0, fieldStart = at;
         // Percent signs are literal in [Strings] values: Windows substitutes none there.
-        const bool tokens = inf_ && !inStrings_;
+        bool tokens = inf_ && !inStrings_;
         for (;;) {
+            if (Stopped()) return;
             const size_t s = at;
             size_t e = s;
             while (e < length_ && text_[e] != '\n' && text_[e] != '\r') ++e;
@@ -535,12 +763,20 @@ private:
                     if (c == '%') {
                         line.tokens.push_back({tokenStart, i + 1});
                         inToken = false;
+                        continue;
                     }
-                    continue;
+                    if (c != '"' || !tokenInQuote) continue;
+                    // A lone percent sign in quotes ("%1"): the quote still ends here.
+                    inToken = false;
+                    if (!lonePercent) {
+                        lonePercent = true;
+                        Add(InfFault::kOpenToken, Locate(line, tokenStart, i),
+                            std::string_view(text_ + tokenStart, i - tokenStart));
+                    }
                 }
                 if (c == '%' && tokens) {
                     if (i + 1 < e && text_[i + 1] == '%') ++i;  // "%%" is a percent sign
-                    else { inToken = true; tokenStart = i; }
+                    else { inToken = true; tokenInQuote = inQuote; tokenStart = i; }
                     continue;
                 }
                 if (inQuote) {
@@ -556,6 +792,8 @@ private:
                     line.hasKey = true;
                     line.key = TrimSpan(fieldStart, i);
                     fieldStart = i + 1;
+                    // A resource list's "%" is a part of its syntax (IOConfig=8@300-32F%FF8).
+                    if (tokens && IsResourceKey(View(line.key))) tokens = false;
                 } else if (c == ',') {
                     line.values.push_back(TrimSpan(fieldStart, i));
                     fieldStart = i + 1;
@@ -566,8 +804,10 @@ private:
             line.kind = LineParts::kEntry;
             if (inToken) {
                 // A token never spans lines.
-                Add(InfFault::kOpenToken, Locate(line, tokenStart, contentEnd),
-                    std::string_view(text_ + tokenStart, contentEnd - tokenStart));
+                if (!lonePercent)
+                    Add(InfFault::kOpenToken, Locate(line, tokenStart, contentEnd),
+                        std::string_view(text_ + tokenStart, contentEnd - tokenStart));
+                lonePercent = true;
                 inToken = false;
             }
             size_t last = contentEnd;
@@ -617,7 +857,8 @@ private:
         inInterfaceInstall_ = EqualNoCase(name, "interfaceinstall32");
         // Once [Manufacturer] has named the models sections, no other section's
         // entries need keeping for the second pass.
-        mayBeModels_ = !manufacturerSeen_ || names_[entry].models;
+        mayBeModels_ = !manufacturerSeen_ || modelsByString_ || names_[entry].models ||
+                       modelsHashes_.count(NameTable<NameInfo>::NameHash(name)) != 0;
         plainSection_ = !inVersion_ && !inStrings_ && !inManufacturer_ && !inDestinationDirs_ &&
                         !StartsNoCase(name, "sourcedisks");
         if (inVersion_ && !versionWhere_.line) versionWhere_ = where;
@@ -634,7 +875,8 @@ private:
             bool made = false;
             const uint32_t entry = strings_.Index(key, &made);
             const Where where = Locate(line, line.key.begin, line.key.end);
-            if (made) strings_[entry] = {where, occurrence_};
+            if (made) strings_[entry] = {where, occurrence_, false,
+                                         line.values.empty() ? std::string_view() : Unquote(View(line.values[0]))};
             else if (strings_[entry].occurrence == occurrence_) Add(InfFault::kDuplicateString, where, key);
             return;
         }
@@ -672,13 +914,17 @@ private:
     // (a %token% the strings fill in, or a name broken over lines).
     std::string_view Name(const Span& s) const {
         const std::string_view v = Unquote(View(s));
-        if (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r')) return {};
+        if (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r') || HoldsPlaceholder(v)) return {};
         return v;
     }
 
     void Refer(Reference::Kind kind, const LineParts& line, const Span& field) {
         const std::string_view name = Name(field);
-        if (name.empty()) return;
+        if (name.empty()) {
+            // Which section a build's placeholder will name, only the build knows.
+            if (HoldsPlaceholder(View(field))) namedByPlaceholder_ = true;
+            return;
+        }
         references_.push_back({kind, name, Locate(line, field.begin, field.end), current_});
     }
 
@@ -702,29 +948,91 @@ private:
 
     // "%Mfg%=Models,NTamd64,NTamd64.10.0...16299" names [Models.NTamd64] and
     // [Models.NTamd64.10.0...16299]; the plain [Models] only without decorations.
+    // The names are looked up once the strings are known; the models sections'
+    // hashes are kept now, so their entries are kept when their headers come.
     void OnManufacturerEntry(const LineParts& line) {
         if (line.values.empty()) return;
         const Span& modelsSpan = line.values[0];
-        const std::string_view models = Name(modelsSpan);
-        if (models.empty()) return;
-        const Where where = Locate(line, modelsSpan.begin, modelsSpan.end);
-        names_[names_.Index(models)].models = true;
-        bool decorated = false;
-        for (size_t f = line.hasKey ? 1 : line.values.size(); f < line.values.size(); ++f) {
-            const std::string_view decoration = Name(line.values[f]);
-            if (decoration.empty()) continue;
-            decorated = true;
-            owned_.push_back(std::string(models) + "." + std::string(decoration));
-            names_[names_.Index(owned_.back())].models = true;
-            references_.push_back({Reference::kSection, owned_.back(),
-                                   Locate(line, line.values[f].begin, line.values[f].end), current_});
+        const std::string_view raw = Unquote(View(modelsSpan));
+        if (raw.empty()) {
+            if (line.hasKey) Add(InfFault::kNoModelsName, Locate(line, line.key.begin, line.key.end), View(line.key));
+            return;
         }
-        if (!decorated) references_.push_back({Reference::kSection, models, where, current_});
+        const Where where = Locate(line, modelsSpan.begin, modelsSpan.end);
+        ModelsEntry entry{modelsSpan, where, static_cast<uint32_t>(decorations_.size()), 0, current_};
+        for (size_t f = line.hasKey ? 1 : line.values.size(); f < line.values.size(); ++f) {
+            if (Stopped()) return;
+            // Kept with a build's placeholder ("NT@INF_ARCH@"): the header has it too.
+            const std::string_view decoration = Unquote(View(line.values[f]));
+            if (decoration.empty() || Holds(decoration, '%') || Holds(decoration, '\n') || Holds(decoration, '\r'))
+                continue;
+            decorations_.push_back({decoration, Locate(line, line.values[f].begin, line.values[f].end)});
+            ++entry.decorations;
+        }
+        models_.push_back(entry);
+        if (Holds(raw, '%')) {
+            modelsByString_ = true;  // which sections they are, only the strings will say
+            return;
+        }
+        if (HoldsPlaceholder(raw)) return;
+        names_[names_.Index(raw)].models = true;
+        for (uint32_t d = 0; d < entry.decorations; ++d)
+            modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(raw, decorations_[entry.firstDecoration + d].first));
+    }
+
+    // A value with its %strings% put in; empty when one is not defined. Kept
+    // in owned_, as names point into it.
+    std::string_view Substituted(std::string_view value) {
+        if (!Holds(value, '%')) return value;
+        std::string out;
+        for (size_t i = 0; i < value.size();) {
+            const size_t open = value.find('%', i);
+            if (open == std::string_view::npos) { out.append(value.substr(i)); break; }
+            out.append(value.substr(i, open - i));
+            const size_t close = value.find('%', open + 1);
+            if (close == std::string_view::npos) return {};
+            const uint32_t entry = strings_.Find(value.substr(open + 1, close - open - 1));
+            if (entry == NameTable<StringInfo>::kMissing) return {};
+            strings_[entry].used = true;
+            out.append(strings_[entry].value);
+            i = close + 1;
+        }
+        owned_.push_back(std::move(out));
+        return owned_.back();
+    }
+
+    // The [Manufacturer] entries: their models sections, decorated or plain.
+    void ResolveModels() {
+        for (const ModelsEntry& m : models_) {
+            if (Stopped()) return;
+            const std::string_view models = Substituted(Unquote(View(m.models)));
+            if (models.empty() || Holds(models, '%') || HoldsPlaceholder(models)) continue;
+            names_[names_.Index(models)].models = true;
+            if (m.decorations == 0) {
+                references_.push_back({Reference::kSection, models, m.where, m.from});
+                continue;
+            }
+            for (uint32_t d = 0; d < m.decorations; ++d) {
+                if (Stopped()) return;
+                const auto& [decoration, where] = decorations_[m.firstDecoration + d];
+                const uint32_t entry = names_.FindJoined(models, decoration);
+                if (entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing) {
+                    names_[entry].models = names_[entry].used = true;
+                    continue;
+                }
+                if (HoldsPlaceholder(decoration)) continue;
+                // Quoted in part: the report needs no more, and a long name must not be copied per decoration.
+                std::string name(models.substr(0, kQuoteBytes + 1));
+                if (models.size() <= kQuoteBytes) name += "." + std::string(decoration.substr(0, kQuoteBytes));
+                owned_.push_back(std::move(name));
+                Add(InfFault::kUndefinedSection, where, owned_.back());
+            }
+        }
     }
 
     void CheckGuid(const LineParts& line, const Span& field) {
         const std::string_view v = Unquote(View(field));
-        if (v.empty() || Holds(v, '%') || Holds(v, '$') || IsGuid(v)) return;
+        if (v.empty() || Holds(v, '%') || Holds(v, '$') || HoldsPlaceholder(v) || IsGuid(v)) return;
         const Where where = Locate(line, field.begin, field.end);
         Add(InfFault::kBadGuid, where, std::string_view(text_ + field.begin, where.length));
     }
@@ -735,13 +1043,20 @@ private:
         const std::string_view date = View(line.values[0]);
         if (line.values.size() == 1 && date.empty()) return;
         for (const Span& v : line.values)
-            if (Holds(View(v), '$') || Holds(View(v), '%')) return;
+            if (Holds(View(v), '$') || Holds(View(v), '%') || HoldsPlaceholder(View(v))) return;
         const Where where = Locate(line, line.values.front().begin, line.values.back().end);
         const std::string_view whole(text_ + line.values.front().begin, where.length);
-        bool ok = line.values.size() <= 2 && date.size() == 10 && (date[2] == '/' || date[2] == '-') && date[5] == date[2];
         uint32_t month = 0, day = 0, year = 0;
-        ok = ok && ParseNumber(date.substr(0, 2), month) && ParseNumber(date.substr(3, 2), day) &&
-             ParseNumber(date.substr(6, 4), year);
+        // Windows reads a month or day of one digit too (Microsoft's samples have "2/1/2023").
+        const size_t first = date.find_first_of("/-");
+        const size_t second = first == std::string_view::npos ? first : date.find(date[first], first + 1);
+        const bool dated = second != std::string_view::npos && first >= 1 && first <= 2 && second - first - 1 >= 1 &&
+                           second - first - 1 <= 2 && date.size() - second - 1 == 4 &&
+                           ParseNumber(date.substr(0, first), month) &&
+                           ParseNumber(date.substr(first + 1, second - first - 1), day) &&
+                           ParseNumber(date.substr(second + 1), year);
+        if (!dated) return Add(InfFault::kBadDriverDateForm, Locate(line, line.values[0].begin, line.values[0].end), date);
+        bool ok = line.values.size() <= 2;
         if (ok && line.values.size() == 2) {
             std::string_view version = View(line.values[1]);
             int parts = 0;
@@ -755,7 +1070,8 @@ private:
                 if (dot == std::string_view::npos) break;
                 version.remove_prefix(dot + 1);
             }
-            ok = ok && parts == 4 && nonzero;
+            // "1.00.0000": the parts not given are 0, as Microsoft's own samples have it.
+            ok = ok && parts <= 4 && nonzero;
         }
         if (!ok) return Add(InfFault::kBadDriverVer, where, whole);
         if (month < 1 || month > 12 || day < 1 || static_cast<int>(day) > DaysInMonth(month, year) || year == 0)
@@ -785,26 +1101,32 @@ private:
         } else if (!sawSignature_) {
             Add(InfFault::kNoSignature, versionWhere_, {});
         }
+        ResolveModels();
         // The names an install section answers to through its decorated forms.
-        size_t steps = 0;
         for (const SectionInfo& section : sections_) {
-            if (Due(++steps) && Stopped()) return false;
+            if (Stopped()) return false;
             ForEachInstallBase(section.name, [&](std::string_view base) { names_[names_.Index(base)].base = true; });
         }
         const auto isModels = [&](uint32_t section) {
             const uint32_t entry = names_.Find(sections_[section].name);
             return entry != NameTable<NameInfo>::kMissing && names_[entry].models;
         };
+        // Sections Needs= takes from an included INF: named elsewhere, they are named directly.
+        for (const Reference& r : references_)
+            if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) names_[names_.Index(r.name)].included = true;
         for (const Reference& r : references_) {
-            if (Due(++steps) && Stopped()) return false;
+            if (Stopped()) return false;
             const uint32_t entry = names_.Index(r.name);
             names_[entry].used = true;
             if (names_[entry].section != NameTable<NameInfo>::kMissing || r.kind == Reference::kUseOnly) continue;
             if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) continue;
-            Add(InfFault::kUndefinedSection, r.where, r.name);
+            Add(r.kind == Reference::kNeeds ? InfFault::kNeedsWithoutInclude
+                : names_[entry].included    ? InfFault::kIncludedSection
+                                            : InfFault::kUndefinedSection,
+                r.where, r.name);
         }
         for (const Reference& r : candidates_) {
-            if (Due(++steps) && Stopped()) return false;
+            if (Stopped()) return false;
             if (r.name.empty() || !isModels(r.from)) continue;
             const uint32_t entry = names_.Index(r.name);
             names_[entry].used = true;
@@ -817,14 +1139,14 @@ private:
                    IsSystemSection(name);
         };
         for (const SectionInfo& s : sections_) {
-            if (Due(++steps) && Stopped()) return false;
-            if (reached(s.name)) continue;
+            if (Stopped()) return false;
+            if (reached(s.name) || HoldsPlaceholder(s.name) || namedByPlaceholder_) continue;
             bool viaBase = false;
             ForEachInstallBase(s.name, [&](std::string_view base) { viaBase = viaBase || reached(base); });
             if (!viaBase) Add(InfFault::kUnusedSection, s.where, s.name);
         }
         for (const TokenUse& t : tokens_) {
-            if (Due(++steps) && Stopped()) return false;
+            if (Stopped()) return false;
             uint32_t dirid = 0;
             if (ParseNumber(t.name, dirid)) continue;  // a directory id, not a string
             const uint32_t entry = strings_.Find(t.name);
@@ -839,6 +1161,10 @@ private:
     const char* text_;
     size_t length_;
     bool inf_, utf16_;
+    uint16_t codePage_;
+    bool (*ansiToUtf8_)(const char*, size_t, uint16_t, std::string&);
+    std::string quoted_;
+    char letters_[static_cast<size_t>(InfFault::kCount)];
     const std::atomic<bool>* stop_;
     InfReport report_;
     std::unordered_map<std::string, uint32_t>& arguments_;
@@ -853,7 +1179,13 @@ private:
     NameSet& keys_;
     Where versionWhere_{0, 0, 0};
     bool sawSignature_ = false, warnedOutside_ = false;
+    Where nonAsciiText_{0, 0, 0}, nonAsciiComment_{0, 0, 0};
+    std::string_view nonAsciiRun_;
 
+    std::vector<ModelsEntry> models_;
+    std::vector<std::pair<std::string_view, Where>> decorations_;
+    std::unordered_set<uint64_t> modelsHashes_;
+    bool modelsByString_ = false, namedByPlaceholder_ = false;
     std::vector<Reference>& references_;
     std::vector<Reference>& candidates_;
     std::deque<std::string>& owned_;
@@ -867,15 +1199,55 @@ std::string_view BaseName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// An AutoRun file shares the extension but is read as an INI file: it has an
+// [AutoRun] section and no [Version], whatever it is called.
+bool IsAutoRunText(const char* text, size_t length) {
+    bool autoRun = false;
+    for (size_t at = 0; at < length;) {
+        size_t e = at;
+        while (e < length && text[e] != '\n' && text[e] != '\r') ++e;
+        const std::string_view line = Trim(std::string_view(text + at, e - at));
+        at = e + 1;
+        if (line.empty() || line.front() != '[') continue;
+        const size_t close = line.find(']');
+        const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.size() : close - 1));
+        if (EqualNoCase(name, "version")) return false;
+        if (EqualNoCase(name, "autorun") || StartsNoCase(name, "autorun.")) autoRun = true;
+    }
+    return autoRun;
+}
+
 }  // namespace
 
 const char* InfFaultCode(InfFault fault) { return RuleOf(fault).code; }
-InfSeverity InfFaultSeverity(InfFault fault) { return RuleOf(fault).severity; }
+InfSeverity InfFaultSeverity(InfFault fault) { return InfFaultSeverity(fault, kDefaultInfMode); }
+InfSeverity InfFaultSeverity(InfFault fault, InfMode mode) {
+    return SeverityLetter(fault, mode) == 'W' ? InfSeverity::kWarning : InfSeverity::kError;
+}
+bool InfFaultReported(InfFault fault, InfMode mode) { return SeverityLetter(fault, mode) != 'N'; }
+
+uint16_t InfFaultNumber(InfFault fault) { return NumberOf(RuleOf(fault).code); }
+
+const char* InfRuleExplanation(uint16_t) { return nullptr; }
+
+bool IsIniName(std::string_view fileName) {
+    static constexpr std::string_view kSuffixes[] = {".ini", ".cfg", ".conf", ".url", ".desktop"};
+    const std::string_view base = BaseName(fileName);
+    for (const std::string_view suffix : kSuffixes)
+        if (EndsNoCase(base, suffix)) return true;
+    return EqualNoCase(base, "autorun.inf");
+}
+
+InfKind InfKindOf(const char* text, size_t length, const InfSource& source) {
+    if (IsInfDocument(source.fileName, text, length)) return InfKind::kInf;
+    if (source.iniByChoice || IsIniName(source.fileName) || IsAutoRunText(text, length)) return InfKind::kIni;
+    return InfKind::kNone;
+}
 
 bool IsInfDocument(std::string_view fileName, const char* text, size_t length) {
     const std::string_view base = BaseName(fileName);
-    // An AutoRun file shares the extension but is read as an INI file.
-    if ((EndsNoCase(base, ".inf") || EndsNoCase(base, ".inx")) && !EqualNoCase(base, "autorun.inf")) return true;
+    if ((EndsNoCase(base, ".inf") || EndsNoCase(base, ".inx")) && !EqualNoCase(base, "autorun.inf"))
+        return !IsAutoRunText(text, length);
     bool inVersion = false;
     size_t at = 0;
     while (at < length) {
@@ -900,7 +1272,9 @@ InfChecker::InfChecker(InfChecker&&) noexcept = default;
 InfChecker& InfChecker::operator=(InfChecker&&) noexcept = default;
 
 InfReport InfChecker::Check(const char* text, size_t length, const InfSource& source) {
-    return Checker(text, length, IsInfDocument(source.fileName, text, length), source, *tables_).Run();
+    const InfKind kind = InfKindOf(text, length, source);
+    if (kind == InfKind::kNone) return InfReport{};
+    return Checker(text, length, kind == InfKind::kInf, source, *tables_).Run();
 }
 
 InfReport CheckInfText(const char* text, size_t length, const InfSource& source) {
@@ -910,8 +1284,14 @@ InfReport CheckInfText(const char* text, size_t length, const InfSource& source)
 InfReport CheckInfFileBytes(std::string_view fileName, const char* bytes, size_t length) {
     const TextEncoding encoding = DetectEncoding(bytes, length);
     std::string text;
-    if (!DecodeText(bytes, length, encoding, text)) return CheckInfText(bytes, length, {fileName, false});
-    return CheckInfText(text.data(), text.size(), {fileName, IsUtf16(encoding)});
+    InfSource source{fileName, false};
+    // Read as Windows reads a file that has no mark of Unicode: in the ANSI
+    // code page, here the Western one, so a quote of it prints as UTF-8.
+    source.codePage = 1252;
+    if (!DecodeText(bytes, length, encoding, text)) return CheckInfText(bytes, length, source);
+    source.utf16OnDisk = IsUtf16(encoding);
+    source.codePage = 0;
+    return CheckInfText(text.data(), text.size(), source);
 }
 
 std::string_view InfProblemArgument(const InfReport& report, const InfProblem& problem) {
