@@ -66,6 +66,8 @@ std::shared_ptr<CheckJob> NewJob(HWND document, const DocumentChecks& checks) {
     job->change = checks.change;
     job->fileName = FileNameOf(document);
     job->utf16 = HoldsUtf16(FormatOf(document).encoding);
+    // An ANSI document's text is in the system's code page: what a message quotes of it is converted.
+    job->codePage = EditorCodePage(GetDlgItem(document, IDC_EDITOR)) == CP_UTF8 ? 0 : static_cast<uint16_t>(GetACP());
     job->mode = g_settings.mode;
     job->ignored = g_settings.ignored;
     job->iniByChoice = checks.iniByChoice;
@@ -74,6 +76,8 @@ std::shared_ptr<CheckJob> NewJob(HWND document, const DocumentChecks& checks) {
 
 InfSource SourceOf(const CheckJob& job) {
     InfSource source{job.fileName, job.utf16};
+    source.codePage = job.codePage;
+    source.ansiToUtf8 = AnsiToUtf8;
     source.mode = job.mode;
     source.ignored = &job.ignored;
     source.iniByChoice = job.iniByChoice;
@@ -186,7 +190,7 @@ void MarkProblems(HWND editor, DocumentChecks& checks) {
         const InfProblem& p = problems[i];
         ++checks.marked;
         if (p.length == 0) continue;
-        const bool error = InfFaultSeverity(p.fault) == InfSeverity::kError;
+        const bool error = p.severity == InfSeverity::kError;
         Sci(editor, SCI_SETINDICATORCURRENT, static_cast<WPARAM>(error ? kErrorMark : kWarningMark));
         Sci(editor, SCI_SETINDICATORVALUE, i + 1);
         Sci(editor, SCI_INDICATORFILLRANGE, static_cast<WPARAM>(PositionOf(editor, p)), p.length);
@@ -293,10 +297,11 @@ DocumentChecks* CheckedNow(HWND document) {
     return ended && Fresh(checks) ? &checks : nullptr;
 }
 
-// By its length: a name in a message may hold any byte of the text, a zero too.
-// The names come in the document's code page, and go in the console's.
-void AppendToConsole(HWND console, UINT codePage, const std::string& text) {
-    const std::string put = codePage == EditorCodePage(console) ? text : Recode(text, codePage, EditorCodePage(console));
+// The messages are UTF-8 (the checker converts what it quotes of an ANSI
+// text), and go in the console's code page.
+void AppendToConsole(HWND console, const std::string& text) {
+    const UINT codePage = EditorCodePage(console);
+    const std::string put = codePage == CP_UTF8 ? text : Recode(text, CP_UTF8, codePage);
     Sci(console, SCI_APPENDTEXT, put.size(), reinterpret_cast<LPARAM>(put.data()));
 }
 
@@ -498,6 +503,9 @@ void ShowProblemTip(HWND document, HWND editor, intptr_t position) {
         tip += ProblemText(checks.report, checks.report.problems[static_cast<size_t>(value) - 1]);
     }
     if (tip.empty()) return;
+    // The tip shows in the editor's code page; the messages are UTF-8.
+    const UINT codePage = EditorCodePage(editor);
+    if (codePage != CP_UTF8) tip = Recode(tip, CP_UTF8, codePage);
     Sci(editor, SCI_CALLTIPSHOW, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(tip.c_str()));
 }
 
@@ -518,10 +526,8 @@ std::string ProblemAtCaret(HWND document, intptr_t caret) {
     if (checks.stepCaret != caret || checks.reportChange != checks.change ||
         checks.stepProblem >= checks.report.problems.size())
         return std::string();
-    // The names in a message are in the document's code page; the status bar takes UTF-8.
-    const UINT codePage = EditorCodePage(GetDlgItem(document, IDC_EDITOR));
-    const std::string line = ProblemLine(checks.report, checks.report.problems[checks.stepProblem]);
-    return codePage == CP_UTF8 ? line : Recode(line, codePage, CP_UTF8);
+    // UTF-8, as the status bar takes it: the checker quotes an ANSI text converted.
+    return ProblemLine(checks.report, checks.report.problems[checks.stepProblem]);
 }
 
 void GoToProblem(HWND document, bool forward) {
@@ -549,7 +555,6 @@ void WriteProblemsToConsole(HWND document) {
     if (found == nullptr) return;
     const DocumentChecks& checks = *found;
     HWND console = GetDlgItem(document, IDC_CONSOLE);
-    const UINT codePage = EditorCodePage(GetDlgItem(document, IDC_EDITOR));
     std::string lines;
     // The list starts on a line of its own, so that it can be copied whole.
     const LRESULT length = Sci(console, SCI_GETLENGTH);
@@ -564,11 +569,11 @@ void WriteProblemsToConsole(HWND document) {
         lines += "\r\n";
         // Handed over a megabyte at a time: a million problems never make one huge text.
         if (lines.size() >= (1u << 20)) {
-            AppendToConsole(console, codePage, lines);
+            AppendToConsole(console, lines);
             lines.clear();
         }
     }
-    AppendToConsole(console, codePage, lines);
+    AppendToConsole(console, lines);
     Sci(console, SCI_GOTOPOS, static_cast<WPARAM>(Sci(console, SCI_GETLENGTH)));
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "checks.h"
+#include "widetext.h"
 
 namespace vp {
 
@@ -107,6 +108,8 @@ DWORD WINAPI CheckThreadMain(void*) {
                 source.mode = job->mode;
                 source.ignored = &job->ignored;
                 source.iniByChoice = job->iniByChoice;
+                source.codePage = job->codePage;
+                source.ansiToUtf8 = AnsiToUtf8;
                 job->report = checker.Check(job->text.data(), job->text.size(), source);
             } catch (...) {
                 job->failed = true;
@@ -124,6 +127,11 @@ DWORD WINAPI CheckThreadMain(void*) {
 }  // namespace
 
 bool (*g_postCheckEnded)(HWND document) = PostCheckEnded;
+
+bool AnsiToUtf8(const char* bytes, size_t length, uint16_t codePage, std::string& utf8) {
+    utf8 = Recode(std::string(bytes, length), codePage, CP_UTF8);
+    return !utf8.empty() || length == 0;
+}
 
 std::string TakeCheckBuffer() {
     CheckThread& thread = Shared();
@@ -173,6 +181,12 @@ bool StopCheckJob(const std::shared_ptr<CheckJob>& job) {
     WakeAllConditionVariable(&thread.ended);
     Keep(thread, std::move(text));
     return true;
+}
+
+size_t QueuedCheckJobs() {
+    CheckThread& thread = Shared();
+    Locked held(thread);
+    return thread.queue.size();
 }
 
 bool WaitForCheckJob(const CheckJob& job, DWORD ms) {

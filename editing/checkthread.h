@@ -25,6 +25,7 @@ struct CheckJob {
     InfMode mode = InfMode::kUniversal;
     std::vector<uint16_t> ignored;
     bool iniByChoice = false;
+    uint16_t codePage = 0;  // an ANSI text's, 0 for UTF-8
     InfReport report;
     bool failed = false;
     std::atomic<bool> stop{false};  // the text changed: the answer will not be taken
@@ -45,6 +46,12 @@ bool QueueCheckJob(std::shared_ptr<CheckJob> job, bool first = false);
 bool StopCheckJob(const std::shared_ptr<CheckJob>& job);
 // Waits at most `ms` for `job` to end; whether it has.
 bool WaitForCheckJob(const CheckJob& job, DWORD ms);
+
+// How many jobs wait in the queue (not the one being checked).
+size_t QueuedCheckJobs();
+
+// What the checker quotes of an ANSI text, in UTF-8 (InfSource::ansiToUtf8).
+bool AnsiToUtf8(const char* bytes, size_t length, uint16_t codePage, std::string& utf8);
 
 // How the thread tells a document its check has ended; tests make it fail, as
 // PostMessage does when the window's queue is full.

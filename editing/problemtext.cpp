@@ -69,7 +69,7 @@ std::string ProblemCountText(size_t errors, size_t warnings, size_t marked) {
 }
 
 std::string ProblemText(const InfReport& report, const InfProblem& problem) {
-    const char* severity = InfFaultSeverity(problem.fault) == InfSeverity::kError ? "error " : "warning ";
+    const char* severity = problem.severity == InfSeverity::kError ? "error " : "warning ";
     return severity + std::string(InfFaultCode(problem.fault)) + ": " + InfProblemMessage(report, problem);
 }
 

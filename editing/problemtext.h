@@ -36,7 +36,7 @@ size_t ProblemAt(const InfReport& report, uint32_t line, uint32_t column);
 // The checks' choices kept in the settings file.
 struct ChecksSettings {
     bool asYouType = true;
-    InfMode mode = InfSource{}.mode;  // the checker's own default
+    InfMode mode = kDefaultInfMode;
     std::vector<uint16_t> ignored;    // problem numbers not reported, ascending, each once
 };
 

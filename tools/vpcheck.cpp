@@ -36,7 +36,7 @@ constexpr char kUsage[] =
     "exit status: 0 clean, 1 errors found, 2 bad usage, a file could not be read, or out of memory\n";
 
 struct Options {
-    vp::InfMode mode = vp::InfSource{}.mode;
+    vp::InfMode mode = vp::kDefaultInfMode;
     std::vector<uint16_t> ignored;
     bool sarif = false;
     bool warningsAsErrors = false;
@@ -48,58 +48,6 @@ struct Options {
 void Put(const std::string& text, std::FILE* to) { std::fwrite(text.data(), 1, text.size(), to); }
 
 // ---- Text as it goes out ----
-
-// The Windows-1252 characters of 0x80 to 0x9F (0 where it has none): an ANSI
-// file's quoted bytes read as the Western code page where no other is known.
-constexpr uint16_t kWestern[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// An ANSI file's bytes in UTF-8: through the system's code page on Windows,
-// elsewhere as Windows-1252 (a byte it leaves undefined stays a lone byte, and
-// is escaped on the way out).
-std::string FromAnsi(const std::string& text) {
-#ifdef _WIN32
-    if (text.empty()) return text;
-    const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (wide > 0) {
-        std::wstring w(static_cast<size_t>(wide), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &w[0], wide);
-        const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
-        std::string out(static_cast<size_t>(n), '\0');
-        if (n > 0) WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, &out[0], n, nullptr, nullptr);
-        return out;
-    }
-#endif
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) out += ch;
-        else if (b < 0xA0 && kWestern[b - 0x80] == 0) out += ch;
-        else AppendUtf8(out, b < 0xA0 ? kWestern[b - 0x80] : b);
-    }
-    return out;
-}
 
 void AppendEscape(std::string& out, const char* form, uint32_t value) {
     char buffer[16];
@@ -282,8 +230,23 @@ struct Checked {
     std::string name;  // printable
     vp::InfReport report;
     std::string text;  // as checked: UTF-16 decoded to UTF-8, else the file's bytes
-    bool ansi = false;  // the quoted bytes are in the ANSI code page
+    bool ansi = false;  // the file is ANSI bytes, each a character
 };
+
+#ifdef _WIN32
+bool AnsiToUtf8(const char* bytes, size_t length, uint16_t codePage, std::string& utf8) {
+    const int size = static_cast<int>(length);
+    const int wide = MultiByteToWideChar(codePage, 0, bytes, size, nullptr, 0);
+    if (wide <= 0) return false;
+    std::wstring w(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes, size, &w[0], wide);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return false;
+    utf8.assign(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, &utf8[0], n, nullptr, nullptr);
+    return true;
+}
+#endif
 
 void Check(const std::string& name, const std::string& bytes, const Options& options, Checked& out) {
     const vp::TextEncoding encoding = vp::DetectEncoding(bytes.data(), bytes.size());
@@ -293,14 +256,24 @@ void Check(const std::string& name, const std::string& bytes, const Options& opt
     vp::InfSource source{name, vp::IsUtf16(encoding)};
     source.mode = options.mode;
     source.ignored = &options.ignored;
+    // What a message quotes of an ANSI file comes out in UTF-8: from the
+    // system's code page on Windows, elsewhere from the Western one.
+    if (out.ansi) {
+#ifdef _WIN32
+        source.codePage = static_cast<uint16_t>(GetACP());
+        source.ansiToUtf8 = AnsiToUtf8;
+#else
+        source.codePage = 1252;
+#endif
+    }
     out.report = vp::CheckInfText(out.text.data(), out.text.size(), source);
 }
 
-bool IsError(const vp::InfProblem& problem) { return vp::InfFaultSeverity(problem.fault) == vp::InfSeverity::kError; }
+bool IsError(const vp::InfProblem& problem) { return problem.severity == vp::InfSeverity::kError; }
 
+// The checker gives its quotes in UTF-8, escaped; passed through Printable all the same.
 std::string MessageOf(const Checked& checked, const vp::InfProblem& problem) {
-    const std::string message = vp::InfProblemMessage(checked.report, problem);
-    return Printable(checked.ansi ? FromAnsi(message) : message);
+    return Printable(vp::InfProblemMessage(checked.report, problem));
 }
 
 void PrintText(const Checked& checked) {
