@@ -17,6 +17,8 @@ using vp::InfFault;
 
 // Enough of an INF for the other rules to speak alone: two lines.
 const std::string kHead = "[Version]\nSignature=\"$Windows NT$\"\n";
+// A driver package's: what signing and the lockdown of its files need.
+const std::string kDriverHead = kHead + "CatalogFile=x.cat\nPnpLockdown=1\n";
 
 vp::InfReport Check(const std::string& text, const char* name = "t.inf", bool utf16 = false) {
     return vp::CheckInfText(text.data(), text.size(), {name, utf16});
@@ -106,6 +108,57 @@ const std::vector<RuleCase>& RuleCases() {
         {InfFault::kUnusedSection, kHead + "[Inst.Remove]\n", "3:2:11",
          kHead + "[Manufacturer]\nM=Std\n[Std]\nD=Inst,H\n[Inst.NT]\n[Inst.Remove.Services]\n"},
         // INI files.
+        // A driver package's [Version].
+        {InfFault::kNoPnpLockdown, kHead + "CatalogFile=x.cat\n[Manufacturer]\n", "1:2:7", kDriverHead + "[Manufacturer]\n"},
+        {InfFault::kNoPnpLockdown, kHead + "PnpLockdown=0\n[DefaultInstall.NT]\n", "1:2:7",
+         kHead + "PnpLockdown=%L%\n[DefaultInstall.NT]\n[Strings]\nL=1\n"},
+        {InfFault::kNoCatalogFile, kHead + "PnpLockdown=1\n[Manufacturer]\n", "1:2:7",
+         kHead + "PnpLockdown=1\nCatalogFile.NTamd64=a.cat\n[Manufacturer]\n"},
+        {InfFault::kBadCatalogFile, kHead + "CatalogFile=a.cab\n", "3:13:5", kHead + "CatalogFile = \"a.CAT\"\n"},
+        {InfFault::kBadCatalogFile, kHead + "CatalogFile=sub\\a.cat\n", "3:13:9", kHead + "CatalogFile=$CAT$\n"},
+        {InfFault::kInstallAndModels, kDriverHead + "[DefaultInstall.NTamd64]\n[Manufacturer]\n", "5:2:22",
+         kDriverHead + "[DefaultInstall.NTamd64]\n[Manufacturers]\n"},
+        {InfFault::kMicrosoftProvider, kHead + "Provider=%M%\n[Strings]\nM=\" Microsoft \"\n", "3:10:3",
+         kHead + "Provider=%M%\n[Strings]\nM=\"Microsoft sample\"\n"},
+        {InfFault::kNoModelsName, kHead + "[Manufacturer]\n%M%=\n[Strings]\nM=m\n", "4:1:3",
+         kHead + "[Manufacturer]\n%M%=Std\n[Std]\n[Strings]\nM=m\n"},
+        {InfFault::kNoSectionName, kHead + "[A]\nAddReg=\n", "4:1:6", kHead + "[A]\nCopyFiles=@a.sys\nAddService=,2\n"},
+        // Classes.
+        {InfFault::kClassGuidMismatch, kHead + "Class=Sample\nClassGuid={4d36e972-e325-11ce-bfc1-08002be10318}\n", "4:11:38",
+         kHead + "Class=net\nClassGuid={4d36e972-e325-11ce-bfc1-08002be10318}\n"},
+        {InfFault::kClassNameMismatch, kHead + "Class=%C%\nClassGuid={78A1C341-4539-11d3-B88D-00C04FAD5171}\n[Strings]\nC=Net\n",
+         "4:11:38", kHead + "Class=Sample\nClassGuid={78A1C341-4539-11d3-B88D-00C04FAD5171}\n"},
+        {InfFault::kReservedClass, kHead + "Class=Computer\n", "3:7:8", kHead + "Class=Computers\n"},
+        {InfFault::kClassInstallForSystem, kHead + "Class=Net\n[ClassInstall32]\n", "4:2:14",
+         kHead + "Class=Sample\n[ClassInstall32]\n"},
+        // The copy chain: CopyFiles -> DestinationDirs -> SourceDisksFiles -> SourceDisksNames.
+        {InfFault::kNotInSourceFiles, kHead + "[SourceDisksFiles]\na.sys=1\n[A]\nCopyFiles=F\n[F]\nb.sys\n", "8:1:5",
+         kHead + "[SourceDisksFiles.amd64]\na.sys=1\n[A]\nCopyFiles=F,@A.SYS\n[F]\nb.sys,a.sys\n"},
+        {InfFault::kNotInSourceFiles, kHead + "[SourceDisksFiles]\na.sys=1\n[A]\nCopyFiles=@b.sys\n", "6:11:6",
+         kHead + "[A]\nCopyFiles=@b.sys\n"},
+        {InfFault::kUnknownDisk, kHead + "[SourceDisksNames]\n1=d\n[SourceDisksFiles]\na.sys=2\n", "6:7:1",
+         kHead + "[SourceDisksNames.x86]\n1=d\n[SourceDisksFiles]\na.sys=1\n"},
+        {InfFault::kBadDiskId, kHead + "[SourceDisksFiles]\na.sys=,,\n", "4:1:5", kHead + "[SourceDisksFiles]\na.sys=1,,\n"},
+        {InfFault::kCatalogAsSource, kHead + "[SourceDisksFiles]\na.cat=1\n", "4:1:5", kHead + "[SourceDisksFiles]\na.cab=1\n"},
+        {InfFault::kNotInDestinationDirs, kHead + "[DestinationDirs]\nG=13\n[A]\nCopyFiles=F\n[F]\n", "6:11:1",
+         kHead + "[DestinationDirs]\nDefaultDestDir=13\n[A]\nCopyFiles=F\n[F]\n"},
+        // Sections, strings and services of a whole package.
+        {InfFault::kTwoDirectives, kHead + "[A]\nAddReg=R\nDelReg=R\n[R]\n", "5:8:1", kHead + "[A]\nAddReg=R\n[B]\nAddReg=R\n[R]\n"},
+        {InfFault::kStringsDiffer, kHead + "[Strings]\nA=1\nB=2\n[Strings.0407]\nA=1\n", "6:2:12",
+         kHead + "[Strings]\nA=1\nB=2\n[Strings.0407]\nA=1\nb=2\n"},
+        {InfFault::kNoDevices, kDriverHead + "[Manufacturer]\n%M%=Std\n[Std]\n[Strings]\nM=m\n", "5:2:12",
+         kDriverHead + "[Manufacturer]\n%M%=Std\n[Std]\n%D%=I,PCI\\X\n[I]\n[Strings]\nM=m\nD=d\n"},
+        {InfFault::kServiceBinaryNoDirid, kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=C:\\x.sys\n", "6:15:8",
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
+        {InfFault::kServiceBinaryNotCopied,
+         kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\ny.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n", "9:15:10",
+         kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\nX.SYS,y.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
+        {InfFault::kDirid13TooEarly,
+         kDriverHead + "[Manufacturer]\n%M%=Std,NTamd64\n[Std.NTamd64]\n%D%=I,X\n[I]\nCopyFiles=F\n[DestinationDirs]\nF=13\n[F]\n"
+                       "[Strings]\nM=m\nD=d\n",
+         "12:3:2",
+         kDriverHead + "[Manufacturer]\n%M%=Std,NTamd64.10.0.1..16299\n[Std.NTamd64.10.0.1..16299]\n%D%=I,X\n[I]\n"
+                       "CopyFiles=F\n[DestinationDirs]\nF=13\n[F]\n[Strings]\nM=m\nD=d\n"},
         {InfFault::kIniUnclosedHeader, "[Main\nk=v\n", "1:2:4", "[Main]\nk=v\n", "a.ini"},
         {InfFault::kIniDuplicateSection, "[Main]\n[main]\n", "2:2:4", "[Main]\n[Main2]\n", "a.ini"},
         {InfFault::kIniDuplicateKey, "[Main]\nk=1\nK = 2\n", "3:1:1", "[Main]\nk=1\n[Other]\nk=2\n", "a.ini"},
@@ -199,9 +252,9 @@ TEST(InfCheck, DriverVerFollowsItsDocumentedForm) {
 TEST(InfCheck, CommonIdiomsGiveNoError) {
     const std::string idioms[] = {
         kHead + "[A]\nKmdfLibraryVersion = $KMDFVERSION$\n",
-        kHead + "[Manufacturer]\n%M%=Std,NT$ARCH$.10.0...16299\n[Std.NT$ARCH$.10.0...16299]\n%D%=Inst,X\n"
+        kDriverHead + "[Manufacturer]\n%M%=Std,NT$ARCH$.10.0...16299\n[Std.NT$ARCH$.10.0...16299]\n%D%=Inst,X\n"
                 "[Inst.NT]\n[Inst.NT.Services]\nAddService=,2\n[Strings]\nM=m\nD=d\n",
-        kHead + "[Manufacturer]\nStd\n[Std]\n",
+        kDriverHead + "[Manufacturer]\nStd\n[Std]\nDevice=Inst,PCI\\X\n[Inst]\n",
         kHead + "[A]\nHKR,\"Parameters\\Instances\\\"%Name%,\"Altitude\",0x00000000,%13%\n[Strings]\nName=n\n",
         kHead + "[A]\nAddService = \"VhidminiUm\", 0x2, Svc ; comment, [not a header]\n[Svc]\nServiceBinary=%13%\\x.sys\n",
         kHead + "[DestinationDirs]\nDefaultDestDir=13\nFiles=13\n[Files]\nx.sys\n",
@@ -261,6 +314,49 @@ TEST(InfCheck, MessagesNameWhatIsWrong) {
     EXPECT_EQ(vp::InfFaultSeverity(InfFault::kIniUnclosedHeader), vp::InfSeverity::kError);
 }
 
+// Each mode reports a rule with Microsoft's severity for it, or not at all;
+// ignored numbers are never reported; every rule explains its number.
+TEST(InfCheck, ModesFollowMicrosoftsTable) {
+    struct ModeCase { std::string text; InfFault fault; vp::InfMode mode; const char* severity; };
+    const std::string umdf1 = kHead + "[W]\nUmdfLibraryVersion=1.11.0\n";
+    const std::string open = kHead + "[Manufacturer]\n";  // no PnpLockdown, no CatalogFile, no device
+    const ModeCase cases[] = {
+        {umdf1, InfFault::kUmdfOne, vp::InfMode::kDriver, "error"},
+        {umdf1, InfFault::kUmdfOne, vp::InfMode::kUniversal, ""},
+        {umdf1, InfFault::kUmdfOne, vp::InfMode::kDeclarative, ""},
+        {open, InfFault::kNoPnpLockdown, vp::InfMode::kDeclarative, "warning"},
+        {open, InfFault::kNoPnpLockdown, vp::InfMode::kUniversal, "warning"},
+        {open, InfFault::kNoPnpLockdown, vp::InfMode::kDriver, "error"},
+        {open, InfFault::kNoCatalogFile, vp::InfMode::kDeclarative, "error"},
+        {kHead + "[A]\nAddReg=R\nDelReg=R\n[R]\n", InfFault::kTwoDirectives, vp::InfMode::kDriver, "warning"},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.text + " in mode " + std::to_string(static_cast<int>(c.mode)));
+        vp::InfSource source{"t.inf", false};
+        source.mode = c.mode;
+        const vp::InfReport report = vp::CheckInfText(c.text.data(), c.text.size(), source);
+        std::string seen;
+        for (const vp::InfProblem& p : report.problems)
+            if (p.fault == c.fault) seen = p.severity == vp::InfSeverity::kError ? "error" : "warning";
+        EXPECT_EQ(seen, c.severity);
+        EXPECT_EQ(vp::InfFaultReported(c.fault, c.mode), *c.severity != 0);
+    }
+    const std::vector<uint16_t> ignored = {1324, 2083};
+    vp::InfSource source{"t.inf", false};
+    source.ignored = &ignored;
+    const std::string text = open + "[Unused]\n";
+    const vp::InfReport report = vp::CheckInfText(text.data(), text.size(), source);
+    EXPECT_EQ(Marks(report, InfFault::kNoPnpLockdown) + Marks(report, InfFault::kUnusedSection), "");
+    EXPECT_EQ(Marks(report, InfFault::kNoCatalogFile), "1:2:7");
+    for (size_t f = 0; f < static_cast<size_t>(InfFault::kCount); ++f) {
+        const uint16_t number = vp::InfFaultNumber(static_cast<InfFault>(f));
+        SCOPED_TRACE(number);
+        ASSERT_NE(vp::InfRuleExplanation(number), nullptr);
+        EXPECT_GT(std::string(vp::InfRuleExplanation(number)).size(), 40u);
+    }
+    EXPECT_EQ(vp::InfRuleExplanation(9999), nullptr);
+}
+
 TEST(InfCheck, ReportCountsAndOrder) {
     const vp::InfReport report = Check("[A]\nX=%b%\n[A]\n");
     ASSERT_EQ(report.problems.size(), 4u);  // no [Version]; %b%; [A] twice; [A] unused
@@ -299,7 +395,8 @@ TEST(InfCheck, AStoppedCheckEndsEarly) {
 // Microsoft's public driver samples (beside the clone, never in it) follow the
 // documented rules, so the checker finds no error in them but their three own
 // slips: a property section named and never written (in both netvadapter
-// INFs, with a %REG_SZ% no [Strings] defines) and PnpLockdown given twice.
+// INFs, with a %REG_SZ% no [Strings] defines), PnpLockdown given twice, and
+// "Microsoft" as the Provider, which is Windows' own INFs' alone.
 TEST(InfCheck, DriverSamplesGiveNoError) {
     const std::filesystem::path samples = std::filesystem::path(VP_INFCORPUS) / "driver-samples";
     if (!std::filesystem::is_directory(samples)) GTEST_SKIP() << "no driver samples at " << samples.string();
@@ -312,7 +409,8 @@ TEST(InfCheck, DriverSamplesGiveNoError) {
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const vp::InfReport report = vp::CheckInfFileBytes(name, bytes.data(), bytes.size());
         SCOPED_TRACE(name);
-        if (name.find("netvadapter") != std::string::npos || name.find("UcmTcpciCxClientSample") != std::string::npos)
+        if (name.find("netvadapter") != std::string::npos || name.find("UcmTcpciCxClientSample") != std::string::npos ||
+            name.find("TrEEOSService") != std::string::npos)
             continue;
         for (const vp::InfProblem& p : report.problems)
             EXPECT_EQ(vp::InfFaultSeverity(p.fault), vp::InfSeverity::kWarning)
