@@ -311,30 +311,33 @@ TEST_F(Checks, AnOpenedFileIsCheckedByItsName) {
         << Narrow(StatusPart(opened, 2));
 }
 
-TEST_F(Checks, TheRulesAreOneChoiceKeptInTheSettings) {
-    struct Rules { int command; const char* kept; vp::InfMode mode; };
+TEST_F(Checks, TheRulesAreOneChoiceKeptInTheSettingsAndTheChecksFollowThem) {
+    // An install without PnpLockdown: a warning by the declarative and universal rules, an error by the driver ones.
+    const std::string text = std::string(kTyped) + "[DefaultInstall]\nCopyFiles=@a.sys\n";
+    struct Rules { int command; const char* kept; vp::InfMode mode; const char* count; };
     const Rules rules[] = {
-        {IDM_TOOLS_RULES_DRIVER, "Rules=Driver\r\n", vp::InfMode::kDriver},
-        {IDM_TOOLS_RULES_DECLARATIVE, "Rules=Declarative\r\n", vp::InfMode::kDeclarative},
-        {IDM_TOOLS_RULES_UNIVERSAL, "Rules=Universal\r\n", vp::InfMode::kUniversal},
+        {IDM_TOOLS_RULES_DRIVER, "Rules=Driver\r\n", vp::InfMode::kDriver, "3 errors, 1 warning"},
+        {IDM_TOOLS_RULES_DECLARATIVE, "Rules=Declarative\r\n", vp::InfMode::kDeclarative, "2 errors, 2 warnings"},
+        {IDM_TOOLS_RULES_UNIVERSAL, "Rules=Universal\r\n", vp::InfMode::kUniversal, "2 errors, 2 warnings"},
     };
     const int all[] = {IDM_TOOLS_RULES_DECLARATIVE, IDM_TOOLS_RULES_UNIVERSAL, IDM_TOOLS_RULES_DRIVER};
     EXPECT_NE(ToolsState(IDM_TOOLS_RULES_UNIVERSAL) & MF_CHECKED, 0u) << "the default";
-    TypeAndWaitForMarks();
+    Type(text);
+    ASSERT_TRUE(WaitForCount("2 errors, 2 warnings")) << Count();
     for (const Rules& r : rules) {
         SCOPED_TRACE(r.kept);
         Command(r.command);
         for (const int command : all)
             EXPECT_EQ((ToolsState(static_cast<UINT>(command)) & MF_CHECKED) != 0, command == r.command) << command;
         EXPECT_NE(Settings().find(std::string("[Checks]\r\nAsYouType=1\r\n") + r.kept), std::string::npos) << Settings();
-        // Checked again by the new rules (these faults are errors and warnings in every mode).
-        ASSERT_TRUE(WaitForCount("2 errors, 1 warning")) << Count();
+        // The text is checked again by the new rules at once.
+        ASSERT_TRUE(WaitForCount(r.count)) << Count();
         // A later start keeps the choice.
         Restart();
         EXPECT_EQ(vp::CurrentChecksSettings().mode, r.mode);
         EXPECT_NE(ToolsState(static_cast<UINT>(r.command)) & MF_CHECKED, 0u);
-        Type(kTyped);
-        ASSERT_TRUE(WaitForCount("2 errors, 1 warning")) << Count();
+        Type(text);
+        ASSERT_TRUE(WaitForCount(r.count)) << Count();
     }
 }
 
