@@ -468,4 +468,17 @@ TEST_F(Checks, ALongCheckBehindACommandRunsAsLongWorkAndEscStopsIt) {
     EXPECT_NE(ControlText(console).find("error INF1235: %Missing% is not defined in [Strings]"), std::string::npos);
 }
 
+TEST_F(Checks, AnAnsiDocumentsQuotedTextShowsAsItsCharacters) {
+    // é as one byte of the ANSI code page: the status line shows the letter, not the byte.
+    const std::string path = place_.File("ansi.inf");
+    vptest::WriteFileBytes(path, "[Version]\r\nSignature=\"$Chicago$\"\r\nPnpLockdown=1\r\n[DefaultInstall]\r\n"
+                                 "CopyFiles=caf\xE9\r\n");
+    HWND opened = Open(path);
+    HWND editor = GetDlgItem(opened, IDC_EDITOR);
+    ASSERT_NE(SendMessageA(editor, SCI_GETCODEPAGE, 0, 0), SC_CP_UTF8);
+    SendMessageA(editor, SCI_GOTOPOS, 0, 0);
+    Command(IDM_EDIT_NEXTPROBLEM);
+    EXPECT_EQ(StatusPart(opened, 0), L"Line 5: error INF1203: section [caf\u00E9] is referenced but not defined");
+}
+
 }  // namespace
