@@ -88,6 +88,12 @@ const Rule kRules[] = {
     {InfFault::kDirid13TooEarly, "INF1199", 0,
      "DIRID 13 (the driver store) is used, but a [Manufacturer] entry installs before Windows 10 1709: "
      "decorate its models with NTamd64.10.0...16299 or later", ""},
+    {InfFault::kRegistryNotHkr, "INF1320", 0, "registry root ",
+     " is not HKR: an isolated driver package writes only under its own keys"},
+    {InfFault::kDestinationNot13, "INF1322", 0, "files go to DIRID ",
+     ", not to the driver store (13), where an isolated package keeps them"},
+    {InfFault::kServiceKeyOutsideParameters, "INF1323", 0, "service key ",
+     " is not under Parameters, where an isolated package keeps a service's values"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -999,8 +1005,13 @@ private:
                 Refer(Reference::kUseOnly, line, line.key);
                 destinationDirs_.Index(key);
             }
-            if (line.hasKey && !line.values.empty() && Trim(View(line.values[0])) == "13" && !firstDirid13_.line)
-                firstDirid13_ = Locate(line, line.values[0].begin, line.values[0].end);
+            if (line.hasKey && !line.values.empty()) {
+                const std::string_view dirid = Unquote(Trim(View(line.values[0])));
+                const Where where = Locate(line, line.values[0].begin, line.values[0].end);
+                uint32_t number = 0;
+                if (dirid == "13" && !firstDirid13_.line) firstDirid13_ = where;
+                if (ParseNumber(dirid, number) && number != 13) Add(InfFault::kDestinationNot13, where, dirid);
+            }
             hasDefaultDestDir_ = hasDefaultDestDir_ || (line.hasKey && EqualNoCase(key, "DefaultDestDir"));
             return;
         }
@@ -1019,7 +1030,8 @@ private:
             const Span& file = line.values.size() > 1 && !View(line.values[1]).empty() ? line.values[1] : line.values[0];
             const std::string_view name = Unquote(View(file));
             if (!name.empty())
-                fileLines_.push_back({current_, name, Locate(line, file.begin, file.end), Unquote(View(line.values[0]))});
+                fileLines_.push_back({current_, name, Locate(line, file.begin, file.end), Unquote(View(line.values[0])),
+                                      Locate(line, line.values[0].begin, line.values[0].end)});
             return;
         }
         if (!plainSection_ || !line.hasKey) return;
@@ -1242,7 +1254,48 @@ private:
                 if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
             }
         }
-        return ResolveServices(copied) && ResolveStrings() && ResolveDevices();
+        return ResolveServices(copied) && ResolveStrings() && ResolveDevices() && ResolveRegistry();
+    }
+
+    // The Windows Driver mode's isolation: AddReg= writes under HKR only, and a
+    // service's own values under its Parameters key.
+    bool ResolveRegistry() {
+        if (letters_[static_cast<size_t>(InfFault::kRegistryNotHkr)] == 'N' &&
+            letters_[static_cast<size_t>(InfFault::kServiceKeyOutsideParameters)] == 'N')
+            return true;
+        std::vector<bool> service(sections_.size(), false), addReg(sections_.size(), false),
+            serviceReg(sections_.size(), false);
+        const auto sectionOf = [&](std::string_view name) {
+            const uint32_t entry = names_.Find(name);
+            return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
+        };
+        for (const Reference& r : references_) {
+            if (r.directive == kNoDirective) continue;
+            const uint32_t section = sectionOf(r.name);
+            if (section == NameTable<NameInfo>::kMissing) continue;
+            if (kDirectives[r.directive].name == "addservice") service[section] = true;
+        }
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            const uint32_t section = sectionOf(r.name);
+            if (section == NameTable<NameInfo>::kMissing) continue;
+            addReg[section] = true;
+            if (service[r.from]) serviceReg[section] = true;
+        }
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (!addReg[f.section]) continue;
+            const std::string_view root = f.destination;
+            if (EqualNoCase(root, "HKR")) {
+                const std::string_view subkey = f.name.data() == root.data() ? std::string_view() : f.name;
+                if (serviceReg[f.section] && !StartsNoCase(subkey, "Parameters") && !Holds(subkey, '%'))
+                    Add(InfFault::kServiceKeyOutsideParameters, f.where, subkey.empty() ? "(the service's own key)" : subkey);
+            } else if (StartsNoCase(root, "HK")) {
+                Add(InfFault::kRegistryNotHkr, f.first, root);
+            }
+        }
+        return true;
     }
 
     // ServiceBinary= of each AddService= section: under a DIRID, and a file the INF copies.
@@ -1533,6 +1586,7 @@ private:
         std::string_view name;  // the source name: the second field, else the first
         Where where;
         std::string_view destination;  // the first field
+        Where first;
     };
     std::vector<Reference> copyRefs_;
     std::vector<FileLine> fileLines_;
@@ -1654,6 +1708,12 @@ const char* InfRuleExplanation(uint16_t number) {
                "that has it. Add Include=that.inf."},
         {1324, "[Version] should say PnpLockdown=1, so that programs other than the installer cannot change the\n"
                "driver's installed files."},
+        {1320, "In the Windows Driver mode a package is isolated: AddReg= writes under HKR (the device's or\n"
+               "the service's own keys), not under HKLM, HKCU or HKCR."},
+        {1322, "In the Windows Driver mode a package is isolated: [DestinationDirs] sends its files to DIRID 13,\n"
+               "the driver store, and they run from there."},
+        {1323, "In the Windows Driver mode a service's values live under its Parameters key:\n"
+               "HKR,Parameters,Name,... in the service's AddReg section."},
         {1402, "UMDF version 1 is no longer supported: port the driver to UMDF 2 (UmdfLibraryVersion=2.x)."},
         {2001, "A string of [Strings] that no line uses. Remove it, or use it."},
         {2083, "A section no directive, [Manufacturer] entry or decoration reaches: it is never used."},
@@ -1667,7 +1727,11 @@ const char* InfRuleExplanation(uint16_t number) {
 }
 
 bool IsIniName(std::string_view fileName) {
-    static constexpr std::string_view kSuffixes[] = {".ini", ".cfg", ".conf", ".url", ".desktop"};
+    // INI-like names people open here: settings, shortcuts, desktop entries,
+    // Windows themes and shell command files, playlists, editor and git settings.
+    static constexpr std::string_view kSuffixes[] = {".ini",       ".cfg", ".conf",         ".url",      ".desktop",
+                                                     ".directory", ".theme", ".scf",        ".pls",      ".editorconfig",
+                                                     ".gitconfig", ".gitmodules"};
     const std::string_view base = BaseName(fileName);
     for (const std::string_view suffix : kSuffixes)
         if (EndsNoCase(base, suffix)) return true;

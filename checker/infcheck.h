@@ -75,6 +75,9 @@ enum class InfFault : uint8_t {
     kServiceBinaryNoDirid,   // INF2085
     kUmdfOne,             // INF1402, in the Windows Driver mode only
     kDirid13TooEarly,     // INF1199
+    kRegistryNotHkr,      // INF1320, in the Windows Driver mode only
+    kDestinationNot13,    // INF1322, in the Windows Driver mode only
+    kServiceKeyOutsideParameters, // INF1323, in the Windows Driver mode only
     kCount
 };
 

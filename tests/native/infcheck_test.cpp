@@ -287,6 +287,110 @@ TEST(InfCheck, TheNameOrTheVersionSectionMakesAnInf) {
     }
 }
 
+// Which files get which rules: an INF by its name or its [Version], an INI
+// file by its name, an AutoRun file by its content or the user's choice; any
+// other file none.
+TEST(InfCheck, EachFileGetsItsRulesOrNone) {
+    struct Kind { const char* name; const char* text; bool iniByChoice; vp::InfKind kind; };
+    const Kind kinds[] = {
+        {"C:\\drv\\a.INF", "[Version]\n", false, vp::InfKind::kInf},
+        {"a.inx", "", false, vp::InfKind::kInf},
+        {"x.inf.in", "[Version]\nSignature=\"$Windows NT$\"\n", false, vp::InfKind::kInf},
+        {"settings.ini", "[Main]\n", false, vp::InfKind::kIni},
+        {"/etc/app.conf", "[Main]\n", false, vp::InfKind::kIni},
+        {"site.URL", "[InternetShortcut]\n", false, vp::InfKind::kIni},
+        {"app.desktop", "[Desktop Entry]\n", false, vp::InfKind::kIni},
+        {"autorun-livecd.inf", "; CD\n[autorun]\nopen=setup.exe\n", false, vp::InfKind::kIni},
+        {"toaster~autorun.inf", "[AutoRun.amd64]\nopen=x.exe\n[DeviceInstall]\n", false, vp::InfKind::kIni},
+        {"drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n[AutoRun]\n", false, vp::InfKind::kInf},
+        {"notes.txt", "[Main]\nk=v\nk=w\n", false, vp::InfKind::kNone},
+        {"script.vim", "\xE8\x9A\n[x\n", false, vp::InfKind::kNone},
+        {"", "[Main]\n", false, vp::InfKind::kNone},
+        {"notes.txt", "[Main]\nk=v\nk=w\n", true, vp::InfKind::kIni},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(std::string(k.name) + ": " + k.text);
+        vp::InfSource source{k.name, false};
+        source.iniByChoice = k.iniByChoice;
+        const size_t length = std::char_traits<char>::length(k.text);
+        EXPECT_EQ(vp::InfKindOf(k.text, length, source), k.kind);
+        const vp::InfReport report = vp::CheckInfText(k.text, length, source);
+        EXPECT_EQ(report.kind, k.kind);
+        if (k.kind == vp::InfKind::kNone) EXPECT_TRUE(report.problems.empty());
+    }
+    EXPECT_TRUE(vp::IsIniName("desktop.ini"));
+    EXPECT_FALSE(vp::IsIniName("ini"));
+    EXPECT_FALSE(vp::IsIniName("a.log"));
+}
+
+bool IsCleanUtf8Line(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        const size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+bool ToUtf8Of1250(const char* bytes, size_t length, uint16_t codePage, std::string& utf8) {
+    if (codePage != 1250) return false;
+    utf8.clear();
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) == 0x9A) utf8 += "\xC5\xA1";  // s with caron
+        else utf8 += bytes[i];
+    }
+    return true;
+}
+
+// What a message quotes of the file is one line of UTF-8, however the file is
+// written: line breaks and control characters escaped, ANSI converted from its
+// code page, bytes that are no letter escaped, a long text cut.
+TEST(InfCheck, QuotesAreOneLineOfUtf8) {
+    struct Quote { std::string text; const char* name; uint16_t codePage; InfFault fault; std::string contains; };
+    const Quote quotes[] = {
+        {kHead + "[Strings]\nKe\\\ny=1\nKe\\\ny=2\n", "t.inf", 0, InfFault::kDuplicateString, "Ke\\\\ny"},
+        {kHead + "[Caf\xE9]\n", "t.inf", 1252, InfFault::kNonAsciiText, "\xC3\xA9"},
+        {kHead + "[A]\nX=\"\x80\x81\"\n", "t.inf", 1252, InfFault::kNonAsciiText, "\xE2\x82\xAC\\x81"},
+        {"[M]\n\x9A=1\n\x9A=2\n", "a.ini", 1250, InfFault::kIniDuplicateKey, "key \xC5\xA1 is"},
+        {"[M]\n\x9A=1\n\x9A=2\n", "a.ini", 1251, InfFault::kIniDuplicateKey, "key \\x9A is"},
+        {"[M]\n\xC3\x28=1\n\xC3\x28=2\n", "a.ini", 0, InfFault::kIniDuplicateKey, "key \\xC3( is"},
+        {"[M]\na\tb=1\na\tb=2\n", "a.ini", 0, InfFault::kIniDuplicateKey, "key a\\tb is"},
+        {kHead + "[A]\nAddReg=" + std::string(5000, 'R') + "\n", "t.inf", 0, InfFault::kUndefinedSection,
+         std::string(120, 'R') + "\xE2\x80\xA6]"},
+    };
+    for (const Quote& q : quotes) {
+        SCOPED_TRACE(q.text.substr(0, 80));
+        vp::InfSource source{q.name, false};
+        source.codePage = q.codePage;
+        source.ansiToUtf8 = ToUtf8Of1250;
+        const vp::InfReport report = vp::CheckInfText(q.text.data(), q.text.size(), source);
+        bool found = false;
+        for (const vp::InfProblem& p : report.problems) {
+            const std::string message = vp::InfProblemMessage(report, p);
+            EXPECT_TRUE(IsCleanUtf8Line(message)) << message;
+            EXPECT_LT(message.size(), 400u);
+            if (p.fault == q.fault) {
+                found = true;
+                EXPECT_NE(message.find(q.contains), std::string::npos) << message;
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+    // A file's bytes: an ANSI file's quotes come out in UTF-8 too.
+    const std::string ansi = kHead + "[Strings]\nA=\"caf\xE9\"\n";
+    const vp::InfReport report = vp::CheckInfFileBytes("a.inf", ansi.data(), ansi.size());
+    bool quoted = false;
+    for (const vp::InfProblem& p : report.problems)
+        quoted = quoted || (p.fault == InfFault::kNonAsciiText &&
+                            vp::InfProblemMessage(report, p).find("caf\xC3\xA9") == std::string::npos &&
+                            vp::InfProblemMessage(report, p).find("\xC3\xA9") != std::string::npos);
+    EXPECT_TRUE(quoted);
+}
+
 TEST(InfCheck, MessagesNameWhatIsWrong) {
     struct Message { std::string text; InfFault fault; const char* code; const char* message; };
     const Message messages[] = {
@@ -355,6 +459,31 @@ TEST(InfCheck, ModesFollowMicrosoftsTable) {
         EXPECT_GT(std::string(vp::InfRuleExplanation(number)).size(), 40u);
     }
     EXPECT_EQ(vp::InfRuleExplanation(9999), nullptr);
+}
+
+// The Windows Driver mode's isolation rules, each with its near miss; in the
+// other modes they stay quiet.
+TEST(InfCheck, DriverModeKeepsAPackageIsolated) {
+    const std::vector<RuleCase> cases = {
+        {InfFault::kRegistryNotHkr, kHead + "[A]\nAddReg=R\n[R]\nHKLM,Software\\X,V,,1\n", "6:1:4",
+         kHead + "[A]\nAddReg=R\n[R]\nHKR,,V,,1\n[B]\nHKLM,Software\\X,V,,1\n"},
+        {InfFault::kDestinationNot13, kHead + "[DestinationDirs]\nDefaultDestDir=12\n", "4:16:2",
+         kHead + "[DestinationDirs]\nDefaultDestDir=13\nF=13\n[A]\nCopyFiles=F\n[F]\n"},
+        {InfFault::kServiceKeyOutsideParameters,
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nAddReg=SvcReg\n[SvcReg]\nHKR,,Level,0x10001,1\n", "8:1:3",
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nAddReg=SvcReg\n[SvcReg]\nHKR,Parameters,Level,0x10001,1\n"},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.shows);
+        for (const vp::InfMode mode : {vp::InfMode::kDeclarative, vp::InfMode::kUniversal, vp::InfMode::kDriver}) {
+            vp::InfSource source{"t.inf", false};
+            source.mode = mode;
+            const vp::InfReport shows = vp::CheckInfText(c.shows.data(), c.shows.size(), source);
+            const vp::InfReport quiet = vp::CheckInfText(c.quiet.data(), c.quiet.size(), source);
+            EXPECT_EQ(Marks(shows, c.fault), mode == vp::InfMode::kDriver ? c.mark : "");
+            EXPECT_EQ(Marks(quiet, c.fault), "");
+        }
+    }
 }
 
 TEST(InfCheck, ReportCountsAndOrder) {
