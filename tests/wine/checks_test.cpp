@@ -481,4 +481,35 @@ TEST_F(Checks, AnAnsiDocumentsQuotedTextShowsAsItsCharacters) {
     EXPECT_EQ(StatusPart(opened, 0), L"Line 5: error INF1203: section [caf\u00E9] is referenced but not defined");
 }
 
+TEST(ChecksMenu, TheToolsMenuNamesTheChecksChoices) {
+    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MENU));
+    ASSERT_NE(menu, nullptr);
+    HMENU tools = GetSubMenu(menu, 2);
+    struct Item { int id; const char* text; };
+    const Item items[] = {
+        {IDM_TOOLS_RULES_DECLARATIVE, "&Declarative"}, {IDM_TOOLS_RULES_UNIVERSAL, "&Universal"},
+        {IDM_TOOLS_RULES_DRIVER, "&Windows Driver"}, {IDM_TOOLS_IGNORENUMBER, "&Ignore This Problem's Number"},
+        {IDM_TOOLS_CHECKASINI, "Check as I&NI"},
+    };
+    for (const Item& it : items) {
+        SCOPED_TRACE(it.text);
+        char text[64] = {};
+        GetMenuStringA(tools, static_cast<UINT>(it.id), text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, it.text);
+    }
+    // The rules stand in a menu of their own, "Rules".
+    bool found = false;
+    for (int i = 0; i < GetMenuItemCount(tools); ++i) {
+        HMENU sub = GetSubMenu(tools, i);
+        if (sub == nullptr || GetMenuState(sub, IDM_TOOLS_RULES_UNIVERSAL, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
+        char text[64] = {};
+        GetMenuStringA(tools, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, "&Rules");
+        EXPECT_EQ(GetMenuItemCount(sub), 3);
+        found = true;
+    }
+    EXPECT_TRUE(found);
+    DestroyMenu(menu);
+}
+
 }  // namespace
