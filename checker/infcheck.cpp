@@ -619,16 +619,21 @@ struct Directive {
 };
 constexpr Reference::Kind kNamed = Reference::kSection;
 const Directive kDirectives[] = {
-    {"copyfiles"sv, 0, kNamed, "CopyFiles"sv},          {"addreg"sv, 0, kNamed, "AddReg"sv},         {"delreg"sv, 0, kNamed, "DelReg"sv},
-    {"bitreg"sv, 0, kNamed, "BitReg"sv},             {"delfiles"sv, 0, kNamed, "DelFiles"sv},       {"renfiles"sv, 0, kNamed, "RenFiles"sv},
-    {"needs"sv, 0, Reference::kNeeds, "Needs"sv},   {"addservice"sv, 0x0C, kNamed, "AddService"sv},  {"addinterface"sv, 0x04, kNamed, "AddInterface"sv},
-    {"kmdfservice"sv, 0x02, kNamed, "KmdfService"sv},     {"umdfservice"sv, 0x02, kNamed, "UmdfService"sv}, {"addcomponent"sv, 0x04, kNamed, "AddComponent"sv},
-    {"addsoftware"sv, 0x04, kNamed, "AddSoftware"sv},     {"addfilter"sv, 0x04, kNamed, "AddFilter"sv},   {"addproperty"sv, 0, kNamed, "AddProperty"sv},
-    {"delproperty"sv, 0, kNamed, "DelProperty"sv},        {"registerdlls"sv, 0, kNamed, "RegisterDlls"sv},   {"unregisterdlls"sv, 0, kNamed, "UnregisterDlls"sv},
-    {"updateinis"sv, 0, kNamed, "UpdateInis"sv},         {"updateinifields"sv, 0, kNamed, "UpdateIniFields"sv}, {"ini2reg"sv, 0, kNamed, "Ini2Reg"sv},
-    {"profileitems"sv, 0, kNamed, "ProfileItems"sv},       {"addpowersetting"sv, 0, kNamed, "AddPowerSetting"sv}, {"addeventprovider"sv, 0x02, kNamed, "AddEventProvider"sv},
-    {"addtrigger"sv, 0, kNamed, "AddTrigger"sv},         {"events"sv, 0, Reference::kUseOnly, "Events"sv}, {"devicedata"sv, 0, Reference::kUseOnly, "DeviceData"sv},
-    {"logconfig"sv, 0, kNamed, "LogConfig"sv},          {"wmiinterface"sv, 0x04, kNamed, "WMIInterface"sv},
+    {"copyfiles"sv, 0, kNamed, "CopyFiles"sv}, {"addreg"sv, 0, kNamed, "AddReg"sv},
+    {"delreg"sv, 0, kNamed, "DelReg"sv}, {"bitreg"sv, 0, kNamed, "BitReg"sv},
+    {"delfiles"sv, 0, kNamed, "DelFiles"sv}, {"renfiles"sv, 0, kNamed, "RenFiles"sv},
+    {"needs"sv, 0, Reference::kNeeds, "Needs"sv}, {"addservice"sv, 0x0C, kNamed, "AddService"sv},
+    {"addinterface"sv, 0x04, kNamed, "AddInterface"sv}, {"kmdfservice"sv, 0x02, kNamed, "KmdfService"sv},
+    {"umdfservice"sv, 0x02, kNamed, "UmdfService"sv}, {"addcomponent"sv, 0x04, kNamed, "AddComponent"sv},
+    {"addsoftware"sv, 0x04, kNamed, "AddSoftware"sv}, {"addfilter"sv, 0x04, kNamed, "AddFilter"sv},
+    {"addproperty"sv, 0, kNamed, "AddProperty"sv}, {"delproperty"sv, 0, kNamed, "DelProperty"sv},
+    {"registerdlls"sv, 0, kNamed, "RegisterDlls"sv}, {"unregisterdlls"sv, 0, kNamed, "UnregisterDlls"sv},
+    {"updateinis"sv, 0, kNamed, "UpdateInis"sv}, {"updateinifields"sv, 0, kNamed, "UpdateIniFields"sv},
+    {"ini2reg"sv, 0, kNamed, "Ini2Reg"sv}, {"profileitems"sv, 0, kNamed, "ProfileItems"sv},
+    {"addpowersetting"sv, 0, kNamed, "AddPowerSetting"sv}, {"addeventprovider"sv, 0x02, kNamed, "AddEventProvider"sv},
+    {"addtrigger"sv, 0, kNamed, "AddTrigger"sv}, {"events"sv, 0, Reference::kUseOnly, "Events"sv},
+    {"devicedata"sv, 0, Reference::kUseOnly, "DeviceData"sv}, {"logconfig"sv, 0, kNamed, "LogConfig"sv},
+    {"wmiinterface"sv, 0x04, kNamed, "WMIInterface"sv},
 };
 
 const Directive* FindDirective(std::string_view key) {
@@ -1762,7 +1767,9 @@ bool IsIniName(std::string_view fileName) {
 
 InfKind InfKindOf(const char* text, size_t length, const InfSource& source) {
     if (IsInfDocument(source.fileName, text, length)) return InfKind::kInf;
-    if (source.iniByChoice || IsIniName(source.fileName) || IsAutoRunText(text, length)) return InfKind::kIni;
+    // A document not yet saved has no name to go by: in an editor of INI and INF files it is most likely one.
+    if (source.iniByChoice || source.fileName.empty() || IsIniName(source.fileName) || IsAutoRunText(text, length))
+        return InfKind::kIni;
     return InfKind::kNone;
 }
 
