@@ -216,7 +216,6 @@ int main(int argc, char** argv) {
     vp::SetChecksOn(true);
     document = vp::NewDocumentWindow();
     editor = GetDlgItem(document, IDC_EDITOR);
-    vp::ToggleCheckAsIni(document);  // an unnamed document is no INI file by its name
     SendMessageA(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(many.c_str()));
     vp::ApplyChecksChoice(document);
     const double manyTake = RunIdleCheck(document).takeMs;

@@ -365,8 +365,15 @@ bool ChangeChecksSetting(int command, HWND document) {
     }
 }
 
+// Offered for a file whose name is not an INI name; a document without a name
+// gets the INI rules anyway.
+bool MayCheckAsIni(HWND document) {
+    const std::string name = FileNameOf(document);
+    return !name.empty() && !IsIniName(name);
+}
+
 void ToggleCheckAsIni(HWND document) {
-    if (document == nullptr || IsIniName(FileNameOf(document))) return;
+    if (document == nullptr || !MayCheckAsIni(document)) return;
     DocumentChecks& checks = g_checks[document];
     checks.iniByChoice = !checks.iniByChoice;
     RecheckDocument(document);
@@ -389,7 +396,7 @@ void ShowChecksMenu(HMENU menu, HWND document) {
         EnableMenuItem(menu, IDM_TOOLS_IGNORENUMBER, MF_BYCOMMAND | (can ? MF_ENABLED : MF_GRAYED));
     }
     if (state(IDM_TOOLS_CHECKASINI) != static_cast<UINT>(-1)) {
-        const bool can = document != nullptr && !IsIniName(FileNameOf(document));
+        const bool can = document != nullptr && MayCheckAsIni(document);
         EnableMenuItem(menu, IDM_TOOLS_CHECKASINI, MF_BYCOMMAND | (can ? MF_ENABLED : MF_GRAYED));
         CheckMenuItem(menu, IDM_TOOLS_CHECKASINI,
                       MF_BYCOMMAND | (can && checks != nullptr && checks->iniByChoice ? MF_CHECKED : MF_UNCHECKED));

@@ -49,6 +49,7 @@ bool ChangeChecksSetting(int command, HWND document);
 void RecheckDocument(HWND document);
 // Tools > Check as INI, the document's own choice (for the session): a file
 // whose name makes it no INI file is checked by the INI rules all the same.
+// Not offered for an INI name, nor for a document without a name (INI already).
 void ToggleCheckAsIni(HWND document);
 // The Tools menu as it opens: the rules checked, what the document allows enabled.
 void ShowChecksMenu(HMENU menu, HWND document);

@@ -287,8 +287,6 @@ TEST_F(Checks, VeryManyProblemsAreMarkedUpToTheCapAndCounted) {
     // The first key of [a] stands; each of the others is a warning, from line 3 on.
     std::string text = "[a]\r\n";
     for (int i = 0; i < 10005; ++i) text += "k=1\r\n";
-    // An unnamed document is no INI file by its name: the user's choice makes it one.
-    Command(IDM_TOOLS_CHECKASINI);
     Sci(SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     ASSERT_TRUE(WaitForCount("0 errors, 10004 warnings (first 10000 marked)")) << Count();
     const auto lineStart = [&](int line) { return Sci(SCI_POSITIONFROMLINE, static_cast<WPARAM>(line - 1)); };
@@ -396,6 +394,9 @@ TEST_F(Checks, AFileThatIsNeitherInfNorIniIsNotCheckedUnlessTheUserSaysIni) {
     vptest::WriteFileBytes(ini, "[a]\r\nk=1\r\nk=2\r\n");
     HWND iniDocument = Open(ini);
     ASSERT_TRUE(WaitFor([&] { return Narrow(StatusPart(iniDocument, 2)) == "0 errors, 1 warning"; }));
+    EXPECT_NE(ToolsState(IDM_TOOLS_CHECKASINI) & MF_GRAYED, 0u);
+    // Nor for a document without a name, which the INI rules check already.
+    Command(IDM_FILE_NEWWINDOW);
     EXPECT_NE(ToolsState(IDM_TOOLS_CHECKASINI) & MF_GRAYED, 0u);
 }
 
