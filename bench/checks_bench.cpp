@@ -3,7 +3,9 @@
 // check costs the window's thread (the slices of the copy of the text, taking
 // the answer and its marks) and how long it runs beside it; a key stroke with the checks on
 // against off, typed in bursts and typed one key at a time while a check runs;
-// and the memory of the problem list of a text with a million problems.
+// F8 straight after an edit (its check waited for as long work: how long the
+// window goes without a look at its messages meanwhile); and the memory of the
+// problem list of a text with a million problems.
 // Prints figures; asserts nothing.
 //   checks_bench [MB]
 #include <algorithm>
@@ -18,6 +20,8 @@
 #include "cleaninf.h"
 #include "doccontrols.h"
 #include "infcheck.h"
+#include "longwork.h"
+#include "resource.h"
 
 namespace {
 
@@ -33,6 +37,15 @@ bool WriteText(const std::string& path, const std::string& text) {
     const bool ok = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &put, nullptr) && put == text.size();
     CloseHandle(h);
     return ok;
+}
+
+// The longest time between two looks at the messages while a long work runs.
+Clock::time_point g_lastRun;
+double g_longestGapMs = 0;
+void NoteRun() {
+    const auto now = Clock::now();
+    g_longestGapMs = std::max(g_longestGapMs, std::chrono::duration<double, std::milli>(now - g_lastRun).count());
+    g_lastRun = now;
 }
 
 // Pumps until `deadline`, as the program's loop would while the user does nothing.
@@ -148,6 +161,24 @@ int main(int argc, char** argv) {
         slices = c.slices;
     }
 
+    // F8 right after a key: no fresh answer, so its check runs on the check
+    // thread while the window waits for it as long work.
+    std::vector<double> f8, f8Gap;
+    vp::g_betweenWorkRuns = NoteRun;
+    for (int run = 0; run < 3; ++run) {
+        Choose(document, false, checkMs);
+        SendMessageA(editor, SCI_GOTOPOS, 0, 0);
+        SendMessageA(editor, WM_CHAR, 'x', 1);
+        Pump();
+        g_longestGapMs = 0;
+        g_lastRun = Clock::now();
+        f8.push_back(vpbench::TimedMs(
+            [&] { SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDM_EDIT_NEXTPROBLEM, 0), 0); }));
+        NoteRun();
+        f8Gap.push_back(g_longestGapMs);
+    }
+    vp::g_betweenWorkRuns = nullptr;
+
     // Key strokes in the middle of the text, off and on in turns, each turn in
     // the other order (the machine is shared: a slow spell should weigh on
     // both). In bursts no check starts between the keys; one key at a time,
@@ -200,14 +231,18 @@ int main(int argc, char** argv) {
                 Median(burstOn), Median(burstOn) / Median(burstOff));
     std::printf("  key while a check runs: off %.3f ms, on %.3f ms: on/off %.3f\n", Median(pacedOff),
                 Median(pacedOn), Median(pacedOn) / Median(pacedOff));
+    std::printf("  F8 after an edit: answered in %.0f ms, the window's longest wait for its messages %.1f ms\n",
+                Median(f8), Median(f8Gap));
     std::printf("  1000000 problems: checked in %.0f ms, list %.1f MB (target <= 64); in a document: "
                 "taking the answer and its marks %.0f ms, \"%s\"\n",
                 manyMs, listMb, manyTake, manyCount.c_str());
     std::printf("checks size=%zuMB open=%.0f check=%.0f check/open=%.2f keyoff=%.3f keyon=%.3f key=%.3f "
-                "keyrunoff=%.3f keyrunon=%.3f keyrun=%.3f copy=%.1f slice=%.1f take=%.1f list1M=%.1fMB marks1M=%.0f\n",
+                "keyrunoff=%.3f keyrunon=%.3f keyrun=%.3f copy=%.1f slice=%.1f take=%.1f f8=%.0f f8gap=%.1f list1M=%.1fMB "
+                "marks1M=%.0f\n",
                 megabytes, openMs, checkMs, checkMs / openMs, Median(burstOff), Median(burstOn),
                 Median(burstOn) / Median(burstOff), Median(pacedOff), Median(pacedOn),
-                Median(pacedOn) / Median(pacedOff), Median(copy), Median(slice), Median(take), listMb, manyTake);
+                Median(pacedOn) / Median(pacedOff), Median(copy), Median(slice), Median(take), Median(f8), Median(f8Gap), listMb,
+                manyTake);
     DestroyWindow(frame);
     Pump();
     return 0;

@@ -9,6 +9,15 @@ namespace {
 
 constexpr char kChecksSection[] = "[Checks]";
 constexpr char kAsYouTypeKey[] = "AsYouType";
+constexpr char kRulesKey[] = "Rules";
+constexpr char kIgnoreKey[] = "Ignore";
+
+struct ModeName {
+    InfMode mode;
+    const char* name;
+};
+constexpr ModeName kModeNames[] = {
+    {InfMode::kDeclarative, "Declarative"}, {InfMode::kUniversal, "Universal"}, {InfMode::kDriver, "Driver"}};
 
 std::string Counted(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -30,6 +39,22 @@ std::string Trimmed(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
+// "1324, 2083": each a whole number from 1 to 65535; anything else between the commas is passed over.
+std::vector<uint16_t> NumbersIn(const std::string& list) {
+    std::vector<uint16_t> numbers;
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string item = Trimmed(list.substr(at, end - at));
+        at = end + 1;
+        if (item.empty() || item.size() > 5 || item.find_first_not_of("0123456789") != std::string::npos) continue;
+        const unsigned long number = std::stoul(item);
+        if (number >= 1 && number <= 65535) numbers.push_back(static_cast<uint16_t>(number));
+    }
+    return numbers;
+}
+
 bool Before(const InfProblem& p, uint32_t line, uint32_t column) {
     return p.line != line ? p.line < line : p.column < column;
 }
@@ -44,7 +69,7 @@ std::string ProblemCountText(size_t errors, size_t warnings, size_t marked) {
 }
 
 std::string ProblemText(const InfReport& report, const InfProblem& problem) {
-    const char* severity = InfFaultSeverity(problem.fault) == InfSeverity::kError ? "error " : "warning ";
+    const char* severity = problem.severity == InfSeverity::kError ? "error " : "warning ";
     return severity + std::string(InfFaultCode(problem.fault)) + ": " + InfProblemMessage(report, problem);
 }
 
@@ -66,13 +91,41 @@ size_t NextProblem(const InfReport& report, uint32_t line, uint32_t column, bool
     return before == all.rend() ? all.size() - 1 : static_cast<size_t>(all.rend() - before) - 1;
 }
 
-std::string ChecksSettingText(bool on) {
-    return std::string(kChecksSection) + "\r\n" + kAsYouTypeKey + "=" + (on ? "1" : "0") + "\r\n";
+size_t ProblemAt(const InfReport& report, uint32_t line, uint32_t column) {
+    const std::vector<InfProblem>& all = report.problems;
+    const auto first = std::lower_bound(all.begin(), all.end(), line,
+                                        [](const InfProblem& p, uint32_t l) { return p.line < l; });
+    size_t onLine = kNoProblem;
+    for (auto p = first; p != all.end() && p->line == line; ++p) {
+        if (onLine == kNoProblem) onLine = static_cast<size_t>(p - all.begin());
+        if (p->column <= column && column <= p->column + p->length) return static_cast<size_t>(p - all.begin());
+    }
+    return onLine;
 }
 
-bool ChecksSettingFrom(const std::string& settings) {
+bool AddIgnoredNumber(std::vector<uint16_t>& ignored, uint16_t number) {
+    const auto at = std::lower_bound(ignored.begin(), ignored.end(), number);
+    if (at != ignored.end() && *at == number) return false;
+    ignored.insert(at, number);
+    return true;
+}
+
+std::string ChecksSettingText(const ChecksSettings& settings) {
+    std::string text = std::string(kChecksSection) + "\r\n" + kAsYouTypeKey + "=" + (settings.asYouType ? "1" : "0") + "\r\n";
+    for (const ModeName& m : kModeNames)
+        if (m.mode == settings.mode) text += std::string(kRulesKey) + "=" + m.name + "\r\n";
+    if (!settings.ignored.empty()) {
+        text += std::string(kIgnoreKey) + "=";
+        for (size_t i = 0; i < settings.ignored.size(); ++i)
+            text += (i > 0 ? "," : "") + std::to_string(settings.ignored[i]);
+        text += "\r\n";
+    }
+    return text;
+}
+
+ChecksSettings ChecksSettingFrom(const std::string& settings) {
     bool inSection = false;
-    bool on = true;
+    ChecksSettings read;
     size_t at = 0;
     while (at < settings.size()) {
         size_t end = settings.find('\n', at);
@@ -87,13 +140,21 @@ bool ChecksSettingFrom(const std::string& settings) {
             continue;
         }
         const size_t equals = line.find('=');
-        if (!inSection || equals == std::string::npos || !SameNoCase(Trimmed(line.substr(0, equals)), kAsYouTypeKey))
-            continue;
+        if (!inSection || equals == std::string::npos) continue;
+        const std::string key = Trimmed(line.substr(0, equals));
         const std::string value = Trimmed(line.substr(equals + 1));
-        if (value == "0") on = false;
-        else if (value == "1") on = true;
+        if (SameNoCase(key, kAsYouTypeKey)) {
+            if (value == "0") read.asYouType = false;
+            else if (value == "1") read.asYouType = true;
+        } else if (SameNoCase(key, kRulesKey)) {
+            for (const ModeName& m : kModeNames)
+                if (SameNoCase(value, m.name)) read.mode = m.mode;
+        } else if (SameNoCase(key, kIgnoreKey)) {
+            read.ignored.clear();
+            for (const uint16_t number : NumbersIn(value)) AddIgnoredNumber(read.ignored, number);
+        }
     }
-    return on;
+    return read;
 }
 
 }  // namespace vp

@@ -5,7 +5,11 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+
+#include "files.h"
+#include "problemtext.h"
 
 namespace vp {
 
@@ -15,6 +19,10 @@ constexpr UINT kCheckEndedMessage = WM_APP + 10;
 constexpr UINT_PTR kCheckTimer = 29;
 // How long the text must rest before it is checked.
 constexpr UINT kCheckPauseMs = 400;
+// While a check runs the document's timer looks in this often: an ended check
+// whose message was lost is taken then, and a stopped one waited for.
+constexpr UINT kCheckWatchMs = 500;
+constexpr UINT kStoppedCheckWatchMs = 50;
 // The editor marks at most this many problems; the status bar says when there are more.
 constexpr size_t kMostMarks = 10000;
 // A longer text is checked only when a command asks: its copy would cost as much memory again.
@@ -30,6 +38,28 @@ void SetChecksOn(bool on);
 // A document after the choice changed: checked soon, or its marks and count gone.
 void ApplyChecksChoice(HWND document);
 
+// All the kept choices: as you type, the rules, the ignored numbers.
+ChecksSettings CurrentChecksSettings();
+void SetChecksSettings(const ChecksSettings& settings);
+
+// Tools > Rules, Tools > Ignore This Problem's Number: changes the kept
+// choices; true when they changed (each document then wants RecheckDocument).
+bool ChangeChecksSetting(int command, HWND document);
+// The rules or the ignored numbers changed: the document is checked again at once.
+void RecheckDocument(HWND document);
+// Tools > Check as INI, the document's own choice (for the session): a file
+// whose name makes it no INI file is checked by the INI rules all the same.
+// Not offered for an INI name, nor for a document without a name (INI already).
+void ToggleCheckAsIni(HWND document);
+// The Tools menu as it opens: the rules checked, what the document allows enabled.
+void ShowChecksMenu(HMENU menu, HWND document);
+
+// F8 and Check File wait for a check that takes long through this: it runs
+// `wait` as long work (progress, paints, Esc), which stops the check when the
+// progress answers false. Null: the wait holds the thread until the check ends.
+using CheckWaitRunner = void (*)(HWND document, const std::function<void(const WorkProgress&)>& wait);
+extern CheckWaitRunner g_runCheckWait;
+
 // The document's text, file name or encoding changed: it is checked again once the changes pause.
 void NoteCheckedChange(HWND document);
 // The document's check timer: starts the check once the text has rested.
@@ -44,7 +74,8 @@ void StyleProblemMarks(HWND editor, bool highContrast);
 void ShowProblemTip(HWND document, HWND editor, intptr_t position);
 void HideProblemTip(HWND editor);
 
-// The status bar's third part: "2 errors, 1 warning", or empty.
+// The status bar's third part: "2 errors, 1 warning", "Not checked" for a file
+// that is neither INF nor INI, or empty.
 std::string ProblemCountStatus(HWND document);
 // The message of the problem F8 went to, while the caret is still at `caret`; empty otherwise.
 std::string ProblemAtCaret(HWND document, intptr_t caret);

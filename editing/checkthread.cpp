@@ -3,9 +3,11 @@
 // window's thread nothing.
 #include "checkthread.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "checks.h"
+#include "widetext.h"
 
 namespace vp {
 
@@ -17,6 +19,7 @@ constexpr DWORD kKeepMemoryMs = 60000;
 struct CheckThread {
     SRWLOCK lock = SRWLOCK_INIT;
     CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
+    CONDITION_VARIABLE ended = CONDITION_VARIABLE_INIT;  // a job has ended
     std::deque<std::shared_ptr<CheckJob>> queue;
     std::string spare;     // the buffer of the last copy, for the next one
     bool started = false;  // the window's thread's only
@@ -69,6 +72,16 @@ std::shared_ptr<CheckJob> NextJob(CheckThread& thread) {
     return job;
 }
 
+void End(CheckThread& thread, CheckJob& job) {
+    {
+        Locked held(thread);
+        job.ended.store(true);
+    }
+    WakeAllConditionVariable(&thread.ended);
+}
+
+bool PostCheckEnded(HWND document) { return PostMessageA(document, kCheckEndedMessage, 0, 0) != 0; }
+
 DWORD WINAPI CheckThreadMain(void*) {
     CheckThread& thread = Shared();
     // Its tables stay the size of the biggest text checked lately: a check
@@ -88,20 +101,37 @@ DWORD WINAPI CheckThreadMain(void*) {
             letGo();
             continue;
         }
-        try {
-            job->report = checker.Check(job->text.data(), job->text.size(), {job->fileName, job->utf16, &job->stop});
-        } catch (...) {
-            job->failed = true;
+        // One stopped while it waited is not begun: its text is already stale.
+        if (!job->stop.load()) {
+            try {
+                InfSource source{job->fileName, job->utf16, &job->stop};
+                source.mode = job->mode;
+                source.ignored = &job->ignored;
+                source.iniByChoice = job->iniByChoice;
+                source.codePage = job->codePage;
+                source.ansiToUtf8 = AnsiToUtf8;
+                job->report = checker.Check(job->text.data(), job->text.size(), source);
+            } catch (...) {
+                job->failed = true;
+            }
         }
         if (job->failed) letGo();
         Keep(thread, std::move(job->text));
-        job->ended.store(true);
+        End(thread, *job);
         // A document closed meanwhile takes no message; the job goes with the last of its holders.
-        PostMessageA(job->document, kCheckEndedMessage, 0, 0);
+        // A message lost here is made good by the document's timer, which looks at `ended`.
+        g_postCheckEnded(job->document);
     }
 }
 
 }  // namespace
+
+bool (*g_postCheckEnded)(HWND document) = PostCheckEnded;
+
+bool AnsiToUtf8(const char* bytes, size_t length, uint16_t codePage, std::string& utf8) {
+    utf8 = Recode(std::string(bytes, length), codePage, CP_UTF8);
+    return !utf8.empty() || length == 0;
+}
 
 std::string TakeCheckBuffer() {
     CheckThread& thread = Shared();
@@ -116,7 +146,7 @@ std::string TakeCheckBuffer() {
 
 void GiveBackCheckBuffer(std::string&& text) { Keep(Shared(), std::move(text)); }
 
-bool QueueCheckJob(std::shared_ptr<CheckJob> job) {
+bool QueueCheckJob(std::shared_ptr<CheckJob> job, bool first) {
     CheckThread& thread = Shared();
     if (!thread.started) {
         HANDLE handle = CreateThread(nullptr, 0, CheckThreadMain, nullptr, 0, nullptr);
@@ -128,9 +158,46 @@ bool QueueCheckJob(std::shared_ptr<CheckJob> job) {
     }
     {
         Locked held(thread);
-        thread.queue.push_back(std::move(job));
+        if (first) thread.queue.push_front(std::move(job));
+        else thread.queue.push_back(std::move(job));
     }
     WakeConditionVariable(&thread.wake);
+    return true;
+}
+
+bool StopCheckJob(const std::shared_ptr<CheckJob>& job) {
+    if (!job) return false;
+    job->stop.store(true);
+    CheckThread& thread = Shared();
+    std::string text;
+    {
+        Locked held(thread);
+        const auto found = std::find(thread.queue.begin(), thread.queue.end(), job);
+        if (found == thread.queue.end()) return false;
+        thread.queue.erase(found);
+        text.swap(job->text);
+        job->ended.store(true);
+    }
+    WakeAllConditionVariable(&thread.ended);
+    Keep(thread, std::move(text));
+    return true;
+}
+
+size_t QueuedCheckJobs() {
+    CheckThread& thread = Shared();
+    Locked held(thread);
+    return thread.queue.size();
+}
+
+bool WaitForCheckJob(const CheckJob& job, DWORD ms) {
+    CheckThread& thread = Shared();
+    Locked held(thread);
+    const DWORD start = GetTickCount();
+    while (!job.ended.load()) {
+        const DWORD waited = GetTickCount() - start;
+        if (waited >= ms) return false;
+        SleepConditionVariableSRW(&thread.ended, &thread.lock, ms - waited, 0);
+    }
     return true;
 }
 

@@ -137,10 +137,6 @@ void EnableEditCommands(HMENU menu) {
     enable(IDM_EDIT_SELECTALL, editor != nullptr && SendMessageA(editor, SCI_GETLENGTH, 0, 0) > 0);
 }
 
-void CheckChecksChoice(HMENU menu) {
-    CheckMenuItem(menu, IDM_TOOLS_CHECKASYOUTYPE, MF_BYCOMMAND | (ChecksOn() ? MF_CHECKED : MF_UNCHECKED));
-}
-
 void CheckCurrentEncoding(HMENU menu) {
     const TextEncoding current =
         g_hwndCurrentDocument != nullptr ? FormatOf(g_hwndCurrentDocument).encoding : TextEncoding::kAnsi;
@@ -303,6 +299,20 @@ void ToggleChecks() {
     for (HWND document : g_documents) ApplyChecksChoice(document);
 }
 
+// Tools > Rules and Ignore This Problem's Number: kept, and every document checked again by them.
+void ChangeChecksRules(int id) {
+    if (!ChangeChecksSetting(id, g_hwndCurrentDocument)) return;
+    KeepSettings();
+    ListDocuments();
+    for (HWND document : g_documents) RecheckDocument(document);
+}
+
+// F8 or Check File waiting for a long check: the window paints, and Esc stops it.
+void WaitForCheckAsLongWork(HWND document, const std::function<void(const WorkProgress&)>& wait) {
+    LongWork work(document, "Checking", WindowText(document));
+    wait(work.Progress());
+}
+
 void OpenHomePage() { ShellExecuteA(g_hwndFrame, "Open", VP_HOME_PAGE, "", "", SW_SHOWNORMAL); }
 
 void FrameOnCommand(int id) {
@@ -331,6 +341,11 @@ void FrameOnCommand(int id) {
     case IDM_TOOLS_EXPLOREAPP: Explore(ProgramFolder()); break;
     case IDM_TOOLS_CHECKFILE: WriteProblemsToConsole(g_hwndCurrentDocument); break;
     case IDM_TOOLS_CHECKASYOUTYPE: ToggleChecks(); break;
+    case IDM_TOOLS_RULES_DECLARATIVE:
+    case IDM_TOOLS_RULES_UNIVERSAL:
+    case IDM_TOOLS_RULES_DRIVER:
+    case IDM_TOOLS_IGNORENUMBER: ChangeChecksRules(id); break;
+    case IDM_TOOLS_CHECKASINI: ToggleCheckAsIni(g_hwndCurrentDocument); break;
     case IDM_HELP_ABOUT: OpenHomePage(); break;
     default:
         if (OpenRecentFile(id)) break;
@@ -359,6 +374,7 @@ LRESULT FrameOnCreate(HWND hwnd) {
     LoadRecentFiles();
     AcceptDropsFromLowerPrivileges(hwnd);
     g_runSectionFill = FillSectionListAsLongWork;
+    g_runCheckWait = WaitForCheckAsLongWork;
     SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEWWINDOW, 0), 0);
     return 0;
 }
@@ -437,7 +453,7 @@ LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_INITMENUPOPUP:
         CheckCurrentEncoding(reinterpret_cast<HMENU>(wParam));
-        CheckChecksChoice(reinterpret_cast<HMENU>(wParam));
+        ShowChecksMenu(reinterpret_cast<HMENU>(wParam), g_hwndCurrentDocument);
         RunGuarded([&] { ShowRecentFiles(reinterpret_cast<HMENU>(wParam)); });
         EnableEditCommands(reinterpret_cast<HMENU>(wParam));
         break;

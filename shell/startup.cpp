@@ -64,7 +64,7 @@ void WriteRecentFiles() {
     const size_t slash = place.find_last_of(L'\\');
     if (slash != std::wstring::npos) CreateDirectoryW(place.substr(0, slash).c_str(), nullptr);
     const std::wstring temp = place + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    const std::string text = g_recent.Text() + ChecksSettingText(ChecksOn());
+    const std::string text = g_recent.Text() + ChecksSettingText(CurrentChecksSettings());
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return;
     DWORD put = 0;
@@ -316,7 +316,7 @@ void LoadRecentFiles() {
         CloseHandle(h);
     }
     g_recent = RecentFiles::FromText(text);
-    SetChecksOn(ChecksSettingFrom(text));
+    SetChecksSettings(ChecksSettingFrom(text));
 }
 
 void KeepSettings() { WriteRecentFiles(); }

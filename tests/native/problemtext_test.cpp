@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "problemtext.h"
 
@@ -71,24 +72,86 @@ TEST(ProblemText, StepsGoPastTheCaretAndRoundTheEnds) {
 struct SettingCase {
     const char* text;
     bool on;
+    vp::InfMode mode;
+    std::vector<uint16_t> ignored;
 };
 
-TEST(ProblemText, TheChoiceIsReadBackAndDamageLeavesChecksOn) {
+TEST(ProblemText, TheChoicesAreReadBackAndDamageLeavesTheDefaults) {
+    const vp::InfMode u = vp::kDefaultInfMode;
     const SettingCase cases[] = {
-        {"", true},
-        {"[Checks]\r\nAsYouType=0\r\n", false},
-        {"[Checks]\r\nAsYouType=1\r\n", true},
-        {"\xEF\xBB\xBF[Recent Files]\r\n1=C:\\a.inf\r\n[checks]\nasyoutype = 0\n", false},
-        {"[Other]\r\nAsYouType=0\r\n", true},
-        {"[Checks]\r\nAsYouType=no\r\n", true},
-        {"[Checks]\r\nAsYouType", true},
-        {"AsYouType=0\r\n[Checks]\r\n", true},
+        {"", true, u, {}},
+        {"[Checks]\r\nAsYouType=0\r\n", false, u, {}},
+        {"[Checks]\r\nAsYouType=1\r\n", true, u, {}},
+        {"\xEF\xBB\xBF[Recent Files]\r\n1=C:\\a.inf\r\n[checks]\nasyoutype = 0\n", false, u, {}},
+        {"[Other]\r\nAsYouType=0\r\nRules=Driver\r\nIgnore=1324\r\n", true, u, {}},
+        {"[Checks]\r\nAsYouType=no\r\n", true, u, {}},
+        {"[Checks]\r\nAsYouType", true, u, {}},
+        {"AsYouType=0\r\n[Checks]\r\n", true, u, {}},
+        {"[Checks]\r\nRules=Declarative\r\n", true, vp::InfMode::kDeclarative, {}},
+        {"[Checks]\r\nrules = driver\r\n", true, vp::InfMode::kDriver, {}},
+        {"[Checks]\r\nRules=Universal\r\n", true, vp::InfMode::kUniversal, {}},
+        {"[Checks]\r\nRules=w\r\n", true, u, {}},
+        {"[Checks]\r\nIgnore=2083,1324\r\n", true, u, {1324, 2083}},
+        {"[Checks]\r\nIgnore = 1324 , x, 0, 70000, 1324,,12.5, 2083\r\n", true, u, {1324, 2083}},
+        {"[Checks]\r\nIgnore=1324\r\nIgnore=1205\r\n", true, u, {1205}},
+        {"[Checks]\r\nIgnore=\r\n", true, u, {}},
     };
     for (const SettingCase& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(vp::ChecksSettingFrom(c.text), c.on);
+        const vp::ChecksSettings read = vp::ChecksSettingFrom(c.text);
+        EXPECT_EQ(read.asYouType, c.on);
+        EXPECT_EQ(read.mode, c.mode);
+        EXPECT_EQ(read.ignored, c.ignored);
     }
-    for (bool on : {true, false}) EXPECT_EQ(vp::ChecksSettingFrom("; kept\r\n" + vp::ChecksSettingText(on)), on);
+}
+
+TEST(ProblemText, TheChoicesWrittenReadBackTheSame) {
+    for (const bool on : {true, false})
+        for (const vp::InfMode mode : {vp::InfMode::kDeclarative, vp::InfMode::kUniversal, vp::InfMode::kDriver})
+            for (const std::vector<uint16_t>& ignored : {std::vector<uint16_t>{}, {1324}, {1205, 1324, 2083}}) {
+                vp::ChecksSettings settings;
+                settings.asYouType = on;
+                settings.mode = mode;
+                settings.ignored = ignored;
+                const std::string text = vp::ChecksSettingText(settings);
+                SCOPED_TRACE(text);
+                const vp::ChecksSettings read = vp::ChecksSettingFrom("; kept\r\n" + text);
+                EXPECT_EQ(read.asYouType, on);
+                EXPECT_EQ(read.mode, mode);
+                EXPECT_EQ(read.ignored, ignored);
+            }
+    vp::ChecksSettings settings;
+    settings.ignored = {1324, 2083};
+    settings.mode = vp::InfMode::kDriver;
+    EXPECT_EQ(vp::ChecksSettingText(settings), "[Checks]\r\nAsYouType=1\r\nRules=Driver\r\nIgnore=1324,2083\r\n");
+}
+
+TEST(ProblemText, IgnoredNumbersStayAscendingAndEachOnce) {
+    std::vector<uint16_t> ignored;
+    EXPECT_TRUE(vp::AddIgnoredNumber(ignored, 2083));
+    EXPECT_TRUE(vp::AddIgnoredNumber(ignored, 1324));
+    EXPECT_FALSE(vp::AddIgnoredNumber(ignored, 2083));
+    EXPECT_TRUE(vp::AddIgnoredNumber(ignored, 1205));
+    EXPECT_EQ(ignored, (std::vector<uint16_t>{1205, 1324, 2083}));
+}
+
+struct AtCase {
+    uint32_t line, column;
+    size_t want;
+};
+
+// The problems sit at 3:10 (7 long), 4:7 (6 long) and 7:1 (6 long).
+TEST(ProblemText, TheProblemAtTheCaretIsTheMarkItStandsInElseTheFirstOfItsLine) {
+    const vp::InfReport report = Check(kText);
+    ASSERT_EQ(report.problems.size(), 3u);
+    const AtCase cases[] = {
+        {3, 10, 0}, {3, 13, 0}, {3, 17, 0}, {3, 1, 0}, {3, 30, 0}, {4, 7, 1},
+        {4, 13, 1}, {7, 1, 2}, {1, 1, vp::kNoProblem}, {5, 1, vp::kNoProblem}, {99, 1, vp::kNoProblem},
+    };
+    for (const AtCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + ":" + std::to_string(c.column));
+        EXPECT_EQ(vp::ProblemAt(report, c.line, c.column), c.want);
+    }
 }
 
 }  // namespace
