@@ -650,7 +650,8 @@ const InfItem* InfIndex::ItemAt(size_t position) const {
     for (int back = 0; back < 2 && after != items.begin(); ++back) {
         const InfItem& item = *--after;
         const bool token = item.kind == InfItemKind::kString || item.kind == InfItemKind::kDirid;
-        const size_t b = token ? item.begin - 1 : item.begin;
+        // A header's "[" stands for its name: Go To Definition leaves the caret there.
+        const size_t b = token || item.kind == InfItemKind::kHeader ? item.begin - 1 : item.begin;
         const size_t e = token ? item.end + 1 : item.end;
         // The caret just after a name still stands on it.
         if (position >= b && position <= e && (item.kind != InfItemKind::kCandidate)) return &item;

@@ -116,6 +116,7 @@ TEST(InfNavigate, DefinitionsOfNamesStringsAndFiles) {
         // Nothing to go to.
         {"Signature", 1, 2, "", "no definition"},
         {"[Nav_Files]", 1, 3, "", "[Nav_Files] is defined here"},
+        {"[Nav_Files]", 1, 0, "", "[Nav_Files] is defined here"},  // on its "[", where F12 leaves the caret
         {"%13%", 1, 2, "", "%13% is a directory, not a name in this file"},
         {"PCI\\VEN", 1, 2, "", "no definition"},
     };
