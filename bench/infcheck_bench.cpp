@@ -1,9 +1,15 @@
 // Speed of the INF checker: a full check of a generated 50 MB INF (realistic
 // sections that name each other, %tokens%, comments), against reading and
-// decoding the same file as Open does. Portable; prints figures, asserts nothing.
-//   infcheck_bench [MB]
+// decoding the same file as Open does; then each hostile shape of about 1 MB
+// (a header of 300,000 decorations, a [Manufacturer] entry with a 60 KB models
+// name and many decorations, one entry continued over 150,000 lines, ...)
+// against a realistic INF of its size, and how soon a stopped check of it ends.
+// Portable; prints figures, asserts nothing.
+//   infcheck_bench [MB]      (infcheck_bench hostile [WORD]: the hostile shapes alone)
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,9 +30,92 @@ double Median(std::vector<double> ms) {
     return ms[ms.size() / 2];
 }
 
+const char kHead[] = "[Version]\r\nSignature=\"$Windows NT$\"\r\n";
+
+struct Shape {
+    const char* name;
+    std::string text;
+};
+
+std::vector<Shape> HostileShapes() {
+    std::vector<Shape> shapes;
+    std::string t = kHead;
+    t += "[x";
+    for (int k = 0; k < 300000; ++k) t += ".nt";
+    shapes.push_back({"header of 300,000 decorations", t + "]\r\n"});
+
+    t = std::string(kHead) + "[Manufacturer]\r\n%M%=" + std::string(60000, 'A');
+    for (int k = 0; t.size() < (1u << 20); ++k) t += ",NTamd64.10.0...1" + std::to_string(k);
+    shapes.push_back({"models name of 60 KB, many decorations", t + "\r\n"});
+
+    t = std::string(kHead) + "[A]\r\nCopyFiles=a";
+    for (int k = 0; k < 150000; ++k) t += ",\\\r\nb";
+    shapes.push_back({"entry continued over 150,000 lines", t + "\r\n"});
+
+    t = std::string(kHead) + "[A]\r\nX=";
+    while (t.size() < (1u << 20)) t += "%u%";
+    shapes.push_back({"line of 300,000 undefined tokens", t + "\r\n"});
+
+    t = std::string(kHead) + "[A]\r\nAddReg=";
+    while (t.size() < (1u << 20)) t += "R,";
+    shapes.push_back({"line naming one missing section 500,000 times", t + "\r\n"});
+
+    t = std::string(kHead) + "[Manufacturer]\r\n";
+    for (int k = 0; t.size() < (1u << 20); ++k) t += "%M%=M" + std::to_string(k % 7) + ",NTamd64,NTx86,NTarm64\r\n";
+    shapes.push_back({"[Manufacturer] of 40,000 entries", t});
+
+    t = std::string(kHead);
+    for (int k = 0; t.size() < (1u << 20); ++k) t += "[" + std::string(200, 'S') + ".NT.HW.Services]\r\n";
+    shapes.push_back({"one long section name 5,000 times", t});
+    return shapes;
+}
+
+double CheckMs(const std::string& text, const std::atomic<bool>* stop = nullptr) {
+    std::vector<double> ms;
+    for (int run = 0; run < 3; ++run) {
+        vp::InfSource source{"hostile.inf", false, stop};
+        const auto t0 = std::chrono::steady_clock::now();
+        const vp::InfReport report = vp::CheckInfText(text.data(), text.size(), source);
+        ms.push_back(MsSince(t0));
+    }
+    return Median(ms);
+}
+
+// How long a check goes on once told to stop, the stop coming 2 ms in.
+double StopLatencyMs(const std::string& text) {
+    std::atomic<bool> stop{false};
+    std::chrono::steady_clock::time_point stopped;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        stopped = std::chrono::steady_clock::now();
+        stop = true;
+    });
+    vp::InfSource source{"hostile.inf", false, &stop};
+    vp::CheckInfText(text.data(), text.size(), source);
+    const auto ended = std::chrono::steady_clock::now();
+    stopper.join();
+    return std::max(0.0, std::chrono::duration<double, std::milli>(ended - stopped).count());
+}
+
+void HostileFigures(const char* only = nullptr) {
+    for (const Shape& shape : HostileShapes()) {
+        if (only && std::string(shape.name).find(only) == std::string::npos) continue;
+        const std::string clean = vpbench::MakeCleanInf(shape.text.size());
+        const double hostile = CheckMs(shape.text), realistic = CheckMs(clean);
+        std::printf("infcheck hostile %-48s %.2f MB: check %.1f ms; realistic INF of its size %.1f ms; "
+                    "ratio %.2f; a stop ends it in %.2f ms\n",
+                    shape.name, static_cast<double>(shape.text.size()) / (1 << 20), hostile, realistic,
+                    hostile / realistic, StopLatencyMs(shape.text));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "hostile") {
+        HostileFigures(argc > 2 ? argv[2] : nullptr);
+        return 0;
+    }
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
     const std::string text = vpbench::MakeCleanInf(megabytes << 20);
     const std::string path = "infcheck_bench.inf";
@@ -59,5 +148,6 @@ int main(int argc, char** argv) {
     std::printf("infcheck %.1f MB INF: check %.0f ms (%.0f MB/s), %zu problems (%zu errors); "
                 "read and decode %.0f ms; check/read %.2f\n",
                 mb, checkMs, mb / (checkMs / 1000), problems, errors, readMs, checkMs / readMs);
+    HostileFigures();
     return 0;
 }

@@ -63,8 +63,6 @@ const Rule kRules[] = {
      "[Version] has no PnpLockdown=1, so other programs may change the installed driver files", ""},
     {InfFault::kInstallAndModels, "INF1212", 0, "[", "] and [Manufacturer] cannot both be in one INF"},
     {InfFault::kMicrosoftProvider, "INF1204", 0, "Provider ", " must name who wrote the INF, not Microsoft"},
-    {InfFault::kArchLeft, "INF1274", 0, "section [",
-     "] still has $ARCH$: the build's stampinf fills it in an .inx, not in an .inf"},
     {InfFault::kNoCatalogFile, "INF1233", 0, "[Version] has no CatalogFile=, which signing needs", ""},
     {InfFault::kBadCatalogFile, "INF1214", 0, "CatalogFile ", " is not a file name ending in .cat"},
     {InfFault::kCatalogAsSource, "INF1213", 0, "", " is a catalog: it goes in CatalogFile=, not in [SourceDisksFiles]"},
@@ -75,12 +73,27 @@ const Rule kRules[] = {
     {InfFault::kNotInDestinationDirs, "INF1275", 0, "section [",
      "] copies files but [DestinationDirs] names no directory for it and has no DefaultDestDir"},
     {InfFault::kBadDiskId, "INF1008", 0, "file ", " has no disk id, or one that is not a number"},
-    {InfFault::kClassGuidMismatch, "INF1280", 0, "", " is the ClassGuid of another system class"},
-    {InfFault::kClassNameMismatch, "INF1281", 0, "", " is a system class with another ClassGuid"},
+    {InfFault::kClassGuidMismatch, "INF1280", 0, "", ": Class and ClassGuid must name one class"},
+    {InfFault::kClassNameMismatch, "INF1281", 0, "class ", ": Class and ClassGuid must name one class"},
     {InfFault::kReservedClass, "INF1284", 0, "class ", " is reserved for Microsoft's own drivers"},
     {InfFault::kClassInstallForSystem, "INF1285", 0, "[ClassInstall32] installs class ",
      ", which Windows defines itself"},
-    {InfFault::kStringsDiffer, "INF1295", 0, "[", "] has other string keys than the first [Strings] section"},
+    {InfFault::kStringsDiffer, "INF1295", 0, "[", "] holds another number of strings than [Strings]"},
+    {InfFault::kTwoDirectives, "INF1205", 0, "section [", "=; a section serves one directive"},
+    {InfFault::kNoDevices, "INF1297", 0,
+     "[Manufacturer]'s models sections list no device, so the INF installs on none", ""},
+    {InfFault::kServiceBinaryNotCopied, "INF2084", 0, "ServiceBinary ", " is no file this INF copies"},
+    {InfFault::kServiceBinaryNoDirid, "INF2085", 0, "ServiceBinary ", " must be a path under a DIRID, such as %13%\\name.sys"},
+    {InfFault::kUmdfOne, "INF1402", 0, "UMDF ", " is version 1, which Windows no longer supports: port the driver to UMDF 2"},
+    {InfFault::kDirid13TooEarly, "INF1199", 0,
+     "DIRID 13 (the driver store) is used, but a [Manufacturer] entry installs before Windows 10 1709: "
+     "decorate its models with NTamd64.10.0...16299 or later", ""},
+    {InfFault::kRegistryNotHkr, "INF1320", 0, "registry root ",
+     " is not HKR: an isolated driver package writes only under its own keys"},
+    {InfFault::kDestinationNot13, "INF1322", 0, "files go to DIRID ",
+     ", not to the driver store (13), where an isolated package keeps them"},
+    {InfFault::kServiceKeyOutsideParameters, "INF1323", 0, "service key ",
+     " is not under Parameters, where an isolated package keeps a service's values"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -189,9 +202,10 @@ public:
         }
     }
     // The entry of the name "first.second", found without putting it together.
-    uint32_t FindJoined(std::string_view first, std::string_view second) const {
+    // `firstHash` is HashMore(kHashStart, first), worked out once for all its seconds.
+    uint32_t FindJoined(std::string_view first, uint64_t firstHash, std::string_view second) const {
         if (slots_.empty()) return kMissing;
-        const uint64_t hash = Spread(static_cast<size_t>(HashMore(HashMore(HashMore(kHashStart, first), "."), second)));
+        const uint64_t hash = JoinedHash(firstHash, second);
         for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             const Slot& slot = slots_[at];
             if (slot.entry == kMissing) return kMissing;
@@ -201,8 +215,8 @@ public:
                 return slot.entry;
         }
     }
-    static uint64_t JoinedHash(std::string_view first, std::string_view second) {
-        return Spread(static_cast<size_t>(HashMore(HashMore(HashMore(kHashStart, first), "."), second)));
+    static uint64_t JoinedHash(uint64_t firstHash, std::string_view second) {
+        return Spread(static_cast<size_t>(HashMore(HashMore(firstHash, "."), second)));
     }
     static uint64_t NameHash(std::string_view name) { return Spread(NoCaseHash()(name)); }
     uint32_t Find(std::string_view name) const {
@@ -347,6 +361,80 @@ bool IsGuid(std::string_view s) {
     return true;
 }
 
+// The device setup classes Windows defines, from Microsoft's list of
+// system-defined classes available to vendors, and those it keeps for itself.
+struct SystemClass {
+    std::string_view name, guid;
+    bool reserved;
+};
+using namespace std::string_view_literals;
+const SystemClass kSystemClasses[] = {
+    {"1394"sv, "{6BDD1FC1-810F-11D0-BEC7-08002BE2092F}"sv, false},
+    {"AudioProcessingObject"sv, "{5989FCE8-9CD0-467D-8A6A-5419E31529D4}"sv, false},
+    {"Battery"sv, "{72631E54-78A4-11D0-BCF7-00AA00B7B32A}"sv, false},
+    {"Biometric"sv, "{53D29EF7-377C-4D14-864B-EB3A85769359}"sv, false},
+    {"Bluetooth"sv, "{E0CBF06C-CD8B-4647-BB8A-263B43F0F974}"sv, false},
+    {"CDROM"sv, "{4D36E965-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"ComputeAccelerator"sv, "{F01A9D53-3FF6-48D2-9F97-C8A7004BE10C}"sv, false},
+    {"DiskDrive"sv, "{4D36E967-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Display"sv, "{4D36E968-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Dot4"sv, "{48721B56-6795-11D2-B1A8-0080C72E74A2}"sv, false},
+    {"Extension"sv, "{E2F84CE7-8EFA-411C-AA69-97454CA4CB57}"sv, false},
+    {"FDC"sv, "{4D36E969-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Firmware"sv, "{F2E7DD72-6468-4E36-B6F1-6488F42C1B52}"sv, false},
+    {"FloppyDisk"sv, "{4D36E980-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"HDC"sv, "{4D36E96A-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"HIDClass"sv, "{745A17A0-74D3-11D0-B6FE-00A0C90F57DA}"sv, false},
+    {"Image"sv, "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}"sv, false},
+    {"Infrared"sv, "{6BDD1FC5-810F-11D0-BEC7-08002BE2092F}"sv, false},
+    {"Keyboard"sv, "{4D36E96B-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Media"sv, "{4D36E96C-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"MediumChanger"sv, "{CE5939AE-EBDE-11D0-B181-0000F8753EC4}"sv, false},
+    {"Modem"sv, "{4D36E96D-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Monitor"sv, "{4D36E96E-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Mouse"sv, "{4D36E96F-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"MTD"sv, "{4D36E970-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Multifunction"sv, "{4D36E971-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"MultiportSerial"sv, "{50906CB8-BA12-11D1-BF5D-0000F805F530}"sv, false},
+    {"Net"sv, "{4D36E972-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"NetClient"sv, "{4D36E973-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"NetService"sv, "{4D36E974-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"NetTrans"sv, "{4D36E975-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"PCMCIA"sv, "{4D36E977-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"PNPPrinters"sv, "{4658EE7E-F050-11D1-B6BD-00C04FA372A7}"sv, false},
+    {"Ports"sv, "{4D36E978-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Printer"sv, "{4D36E979-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"Processor"sv, "{50127DC3-0F36-415E-A6CC-4CB3BE910B65}"sv, false},
+    {"SCSIAdapter"sv, "{4D36E97B-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"SecurityAccelerator"sv, "{268C95A1-EDFE-11D3-95C3-0010DC4050A5}"sv, false},
+    {"Sensor"sv, "{5175D334-C371-4806-B3BA-71FD53C9258D}"sv, false},
+    {"SideShow"sv, "{997B5D8D-C442-4F2E-BAF3-9C8E671E9E21}"sv, false},
+    {"SmartCardReader"sv, "{50DD5230-BA8A-11D1-BF5D-0000F805F530}"sv, false},
+    {"SoftwareComponent"sv, "{5C4C3332-344D-483C-8739-259E934C9CC8}"sv, false},
+    {"System"sv, "{4D36E97D-E325-11CE-BFC1-08002BE10318}"sv, false},
+    {"TapeDrive"sv, "{6D807884-7D21-11CF-801C-08002BE10318}"sv, false},
+    {"USB"sv, "{36FC9E60-C465-11CF-8056-444553540000}"sv, false},
+    {"USBDevice"sv, "{88BAE032-5A81-49F0-BC3D-A4FF138216D6}"sv, false},
+    {"Volume"sv, "{71A27CDD-812A-11D0-BEC7-08002BE2092F}"sv, false},
+    {"WCEUSBS"sv, "{25DBCE51-6C8F-4A72-8A6D-B54C2B4FC835}"sv, false},
+    {"WPD"sv, "{EEC5AD98-8080-425F-922A-DABF3DE3F69A}"sv, false},
+    {"Computer"sv, "{4D36E966-E325-11CE-BFC1-08002BE10318}"sv, true},
+    {"LegacyDriver"sv, "{8ECC055D-047F-11D1-A537-0000F8753ED1}"sv, true},
+    {"Unknown"sv, "{4D36E97E-E325-11CE-BFC1-08002BE10318}"sv, true},
+};
+
+const SystemClass* ClassByName(std::string_view name) {
+    for (const SystemClass& c : kSystemClasses)
+        if (EqualNoCase(c.name, name)) return &c;
+    return nullptr;
+}
+
+const SystemClass* ClassByGuid(std::string_view guid) {
+    for (const SystemClass& c : kSystemClasses)
+        if (EqualNoCase(c.guid, guid)) return &c;
+    return nullptr;
+}
+
 bool ParseNumber(std::string_view s, uint32_t& value) {
     if (s.empty() || s.size() > 9) return false;
     value = 0;
@@ -448,6 +536,11 @@ void QuoteText(std::string_view raw, uint16_t codePage,
     if (cut) out += "\xE2\x80\xA6";  // an ellipsis
 }
 
+std::string_view BaseName(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 struct Span {
     size_t begin = 0, end = 0;
 };
@@ -477,17 +570,26 @@ struct Where {
     uint32_t line, column, length;
 };
 
+// A [Version] value, checked once the strings are known.
+struct Value {
+    std::string_view text;
+    Where where{0, 0, 0};
+};
+
 struct SectionInfo {
     std::string_view name;
     Where where;
     bool hasInclude = false;
 };
 
+constexpr uint8_t kNoDirective = 0xFF;
+
 // What a name is in the file: a section, the plain name of decorated install
 // sections, a models section [Manufacturer] names, a name something refers to.
 struct NameInfo {
     uint32_t section = UINT32_MAX;
     bool base = false, models = false, used = false, included = false;
+    uint8_t directive = kNoDirective;  // the first that names it
 };
 
 struct Reference {
@@ -495,6 +597,7 @@ struct Reference {
     std::string_view name;
     Where where;
     uint32_t from;  // the section it stands in
+    uint8_t directive = kNoDirective;  // which names it, in kDirectives
 };
 
 // Directives whose values name sections: every field, or the given ones (from 1).
@@ -503,20 +606,20 @@ struct Directive {
     std::string_view name;
     uint8_t fields;  // bit n-1 for field n; 0 for all of them
     Reference::Kind kind;
+    std::string_view label;  // as messages write it
 };
 constexpr Reference::Kind kNamed = Reference::kSection;
-using namespace std::string_view_literals;
 const Directive kDirectives[] = {
-    {"copyfiles"sv, 0, kNamed},          {"addreg"sv, 0, kNamed},         {"delreg"sv, 0, kNamed},
-    {"bitreg"sv, 0, kNamed},             {"delfiles"sv, 0, kNamed},       {"renfiles"sv, 0, kNamed},
-    {"needs"sv, 0, Reference::kNeeds},   {"addservice"sv, 0x0C, kNamed},  {"addinterface"sv, 0x04, kNamed},
-    {"kmdfservice"sv, 0x02, kNamed},     {"umdfservice"sv, 0x02, kNamed}, {"addcomponent"sv, 0x04, kNamed},
-    {"addsoftware"sv, 0x04, kNamed},     {"addfilter"sv, 0x04, kNamed},   {"addproperty"sv, 0, kNamed},
-    {"delproperty"sv, 0, kNamed},        {"registerdlls"sv, 0, kNamed},   {"unregisterdlls"sv, 0, kNamed},
-    {"updateinis"sv, 0, kNamed},         {"updateinifields"sv, 0, kNamed}, {"ini2reg"sv, 0, kNamed},
-    {"profileitems"sv, 0, kNamed},       {"addpowersetting"sv, 0, kNamed}, {"addeventprovider"sv, 0x02, kNamed},
-    {"addtrigger"sv, 0, kNamed},         {"events"sv, 0, Reference::kUseOnly}, {"devicedata"sv, 0, Reference::kUseOnly},
-    {"logconfig"sv, 0, kNamed},          {"wmiinterface"sv, 0x04, kNamed},
+    {"copyfiles"sv, 0, kNamed, "CopyFiles"sv},          {"addreg"sv, 0, kNamed, "AddReg"sv},         {"delreg"sv, 0, kNamed, "DelReg"sv},
+    {"bitreg"sv, 0, kNamed, "BitReg"sv},             {"delfiles"sv, 0, kNamed, "DelFiles"sv},       {"renfiles"sv, 0, kNamed, "RenFiles"sv},
+    {"needs"sv, 0, Reference::kNeeds, "Needs"sv},   {"addservice"sv, 0x0C, kNamed, "AddService"sv},  {"addinterface"sv, 0x04, kNamed, "AddInterface"sv},
+    {"kmdfservice"sv, 0x02, kNamed, "KmdfService"sv},     {"umdfservice"sv, 0x02, kNamed, "UmdfService"sv}, {"addcomponent"sv, 0x04, kNamed, "AddComponent"sv},
+    {"addsoftware"sv, 0x04, kNamed, "AddSoftware"sv},     {"addfilter"sv, 0x04, kNamed, "AddFilter"sv},   {"addproperty"sv, 0, kNamed, "AddProperty"sv},
+    {"delproperty"sv, 0, kNamed, "DelProperty"sv},        {"registerdlls"sv, 0, kNamed, "RegisterDlls"sv},   {"unregisterdlls"sv, 0, kNamed, "UnregisterDlls"sv},
+    {"updateinis"sv, 0, kNamed, "UpdateInis"sv},         {"updateinifields"sv, 0, kNamed, "UpdateIniFields"sv}, {"ini2reg"sv, 0, kNamed, "Ini2Reg"sv},
+    {"profileitems"sv, 0, kNamed, "ProfileItems"sv},       {"addpowersetting"sv, 0, kNamed, "AddPowerSetting"sv}, {"addeventprovider"sv, 0x02, kNamed, "AddEventProvider"sv},
+    {"addtrigger"sv, 0, kNamed, "AddTrigger"sv},         {"events"sv, 0, Reference::kUseOnly, "Events"sv}, {"devicedata"sv, 0, Reference::kUseOnly, "DeviceData"sv},
+    {"logconfig"sv, 0, kNamed, "LogConfig"sv},          {"wmiinterface"sv, 0x04, kNamed, "WMIInterface"sv},
 };
 
 const Directive* FindDirective(std::string_view key) {
@@ -862,16 +965,31 @@ private:
         plainSection_ = !inVersion_ && !inStrings_ && !inManufacturer_ && !inDestinationDirs_ &&
                         !StartsNoCase(name, "sourcedisks");
         if (inVersion_ && !versionWhere_.line) versionWhere_ = where;
+        inSourceFiles_ = StartsNoCase(name, "sourcedisksfiles");
+        inSourceNames_ = StartsNoCase(name, "sourcedisksnames");
+        sawSourceFiles_ = sawSourceFiles_ || inSourceFiles_;
+        sawSourceNames_ = sawSourceNames_ || inSourceNames_;
+        if (inManufacturer_ && !manufacturerWhere_.line) manufacturerWhere_ = where;
+        if (!defaultInstallWhere_.line && (EqualNoCase(name, "defaultinstall") || StartsNoCase(name, "defaultinstall.")))
+            defaultInstallWhere_ = where, defaultInstallName_ = name;
+        if (!classInstallWhere_.line && (EqualNoCase(name, "classinstall32") || StartsNoCase(name, "classinstall32.")))
+            classInstallWhere_ = where;
+
     }
 
     void OnEntry(const LineParts& line) {
         if (!inf_) return OnIniEntry(line);
         const std::string_view key = line.hasKey ? View(line.key) : std::string_view();
-        for (const Span& t : line.tokens)
+        for (size_t k = 0; k < line.tokens.size(); ++k) {
+            if ((k & 1023) == 1023 && Stopped()) return;
+            const Span& t = line.tokens[k];
             tokens_.push_back({std::string_view(text_ + t.begin + 1, t.end - t.begin - 2), Locate(line, t.begin, t.end)});
+        }
         if (!inSection_) return;
         if (inStrings_) {
             if (!line.hasKey) return;
+            if (stringCounts_.size() <= current_) stringCounts_.resize(current_ + 1, 0);
+            ++stringCounts_[current_];
             bool made = false;
             const uint32_t entry = strings_.Index(key, &made);
             const Where where = Locate(line, line.key.begin, line.key.end);
@@ -883,7 +1001,23 @@ private:
         if (inVersion_ && line.hasKey) return OnVersionEntry(line, key);
         if (inManufacturer_) return OnManufacturerEntry(line);
         if (inDestinationDirs_) {
-            if (line.hasKey && !EqualNoCase(key, "DefaultDestDir")) Refer(Reference::kUseOnly, line, line.key);
+            if (line.hasKey && !EqualNoCase(key, "DefaultDestDir")) {
+                Refer(Reference::kUseOnly, line, line.key);
+                destinationDirs_.Index(key);
+            }
+            if (line.hasKey && !line.values.empty()) {
+                const std::string_view dirid = Unquote(Trim(View(line.values[0])));
+                const Where where = Locate(line, line.values[0].begin, line.values[0].end);
+                uint32_t number = 0;
+                if (dirid == "13" && !firstDirid13_.line) firstDirid13_ = where;
+                if (ParseNumber(dirid, number) && number != 13) Add(InfFault::kDestinationNot13, where, dirid);
+            }
+            hasDefaultDestDir_ = hasDefaultDestDir_ || (line.hasKey && EqualNoCase(key, "DefaultDestDir"));
+            return;
+        }
+        if (inSourceFiles_ && line.hasKey) return OnSourceFile(line, key);
+        if (inSourceNames_ && line.hasKey) {
+            diskIds_.Index(key);
             return;
         }
         if (inInterfaceInstall_ && line.hasKey) {
@@ -891,8 +1025,25 @@ private:
             if (!line.values.empty()) Refer(Reference::kSection, line, line.values[0]);
             return;
         }
+        if (plainSection_ && !line.hasKey && !line.values.empty()) {
+            // A file list's line (or any keyless line: which sections list files, CopyFiles= will say).
+            const Span& file = line.values.size() > 1 && !View(line.values[1]).empty() ? line.values[1] : line.values[0];
+            const std::string_view name = Unquote(View(file));
+            if (!name.empty())
+                fileLines_.push_back({current_, name, Locate(line, file.begin, file.end), Unquote(View(line.values[0])),
+                                      Locate(line, line.values[0].begin, line.values[0].end)});
+            return;
+        }
         if (!plainSection_ || !line.hasKey) return;
         if (EqualNoCase(key, "DriverVer")) return CheckDriverVer(line);
+        if (EqualNoCase(key, "ServiceBinary") && !line.values.empty())
+            return serviceBinaries_.push_back({current_, Unquote(View(line.values[0])),
+                                               Locate(line, line.values[0].begin, line.values[0].end)});
+        if (EqualNoCase(key, "UmdfLibraryVersion") && !line.values.empty()) {
+            const std::string_view v = Unquote(View(line.values[0]));
+            if (StartsNoCase(v, "1.")) Add(InfFault::kUmdfOne, Locate(line, line.values[0].begin, line.values[0].end), v);
+            return;
+        }
         if (EqualNoCase(key, "Include")) sections_[current_].hasInclude = true;
         const Directive* directive = FindDirective(key);
         if (!directive) {
@@ -902,11 +1053,21 @@ private:
             return;
         }
         if (EqualNoCase(key, "AddInterface") && !line.values.empty()) CheckGuid(line, line.values[0]);
+        if (directive->fields == 0 && line.values.size() == 1 && View(line.values[0]).empty())
+            Add(InfFault::kNoSectionName, Locate(line, line.key.begin, line.key.end), key);
+        const bool copy = EqualNoCase(key, "CopyFiles");
         for (size_t f = 0; f < line.values.size(); ++f) {
+            if ((f & 1023) == 1023 && Stopped()) return;
             if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
             const std::string_view value = View(line.values[f]);
-            if (EqualNoCase(key, "CopyFiles") && !value.empty() && value.front() == '@') continue;  // a file
-            Refer(directive->kind, line, line.values[f]);
+            if (copy && !value.empty() && value.front() == '@' && !HoldsPlaceholder(value)) {  // a file
+                singleCopies_.push_back({value.substr(1), Locate(line, line.values[f].begin, line.values[f].end)});
+                continue;
+            }
+            Refer(directive->kind, line, line.values[f], static_cast<uint8_t>(directive - kDirectives));
+            if (copy && !Name(line.values[f]).empty())
+                copyRefs_.push_back({Reference::kSection, Name(line.values[f]),
+                                     Locate(line, line.values[f].begin, line.values[f].end), current_});
         }
     }
 
@@ -918,14 +1079,14 @@ private:
         return v;
     }
 
-    void Refer(Reference::Kind kind, const LineParts& line, const Span& field) {
+    void Refer(Reference::Kind kind, const LineParts& line, const Span& field, uint8_t directive = kNoDirective) {
         const std::string_view name = Name(field);
         if (name.empty()) {
             // Which section a build's placeholder will name, only the build knows.
             if (HoldsPlaceholder(View(field))) namedByPlaceholder_ = true;
             return;
         }
-        references_.push_back({kind, name, Locate(line, field.begin, field.end), current_});
+        references_.push_back({kind, name, Locate(line, field.begin, field.end), current_, directive});
     }
 
     void OnVersionEntry(const LineParts& line, std::string_view key) {
@@ -941,9 +1102,41 @@ private:
             }
         } else if (EqualNoCase(key, "ClassGuid")) {
             CheckGuid(line, line.values[0]);
+            classGuid_ = ValueOf(line);
         } else if (EqualNoCase(key, "DriverVer")) {
             CheckDriverVer(line);
+        } else if (EqualNoCase(key, "Provider")) {
+            provider_ = ValueOf(line);
+        } else if (EqualNoCase(key, "Class")) {
+            className_ = ValueOf(line);
+        } else if (EqualNoCase(key, "PnpLockdown")) {
+            pnpLockdown_ = ValueOf(line);
+        } else if (EqualNoCase(key, "CatalogFile") || StartsNoCase(key, "CatalogFile.")) {
+            sawCatalog_ = true;
+            const Value catalog = ValueOf(line);
+            const std::string_view v = catalog.text;
+            if (!v.empty() && !Holds(v, '%') && !Holds(v, '$') && !HoldsPlaceholder(v) &&
+                (!EndsNoCase(v, ".cat") || v.size() == 4 || v.find_first_of("\\/:") != std::string_view::npos))
+                Add(InfFault::kBadCatalogFile, catalog.where, v);
         }
+    }
+
+    Value ValueOf(const LineParts& line) const {
+        if (line.values.empty()) return {};
+        const Span& v = line.values[0];
+        return {Unquote(View(v)), Locate(line, v.begin, v.end)};
+    }
+
+    // "file.sys = 1,,,subdir": the file's disk must be a number [SourceDisksNames] lists.
+    void OnSourceFile(const LineParts& line, std::string_view key) {
+        sourceFiles_.Index(key);
+        const Where keyWhere = Locate(line, line.key.begin, line.key.end);
+        if (EndsNoCase(key, ".cat")) Add(InfFault::kCatalogAsSource, keyWhere, key);
+        const std::string_view disk = line.values.empty() ? std::string_view() : Unquote(View(line.values[0]));
+        if (Holds(disk, '%') || Holds(disk, '$') || HoldsPlaceholder(disk)) return;
+        uint32_t id = 0;
+        if (!ParseNumber(disk, id)) return Add(InfFault::kBadDiskId, keyWhere, key);
+        diskRefs_.push_back({disk, Locate(line, line.values[0].begin, line.values[0].end)});
     }
 
     // "%Mfg%=Models,NTamd64,NTamd64.10.0...16299" names [Models.NTamd64] and
@@ -970,14 +1163,14 @@ private:
             ++entry.decorations;
         }
         models_.push_back(entry);
-        if (Holds(raw, '%')) {
-            modelsByString_ = true;  // which sections they are, only the strings will say
+        if (Holds(raw, '%') || HoldsPlaceholder(raw)) {
+            modelsByString_ = true;  // which sections they are, only the strings (or the build) will say
             return;
         }
-        if (HoldsPlaceholder(raw)) return;
         names_[names_.Index(raw)].models = true;
+        const uint64_t rawHash = HashMore(kHashStart, raw);
         for (uint32_t d = 0; d < entry.decorations; ++d)
-            modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(raw, decorations_[entry.firstDecoration + d].first));
+            modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(rawHash, decorations_[entry.firstDecoration + d].first));
     }
 
     // A value with its %strings% put in; empty when one is not defined. Kept
@@ -1001,6 +1194,195 @@ private:
         return owned_.back();
     }
 
+    // A [Version] value with its strings put in, trimmed.
+    std::string_view Resolved(const Value& value) {
+        return Trim(Unquote(Trim(Substituted(value.text))));
+    }
+
+    // The rules of a driver package that need the whole file: what [Version]
+    // says once its strings are known, the classes, and the copy chain.
+    bool ResolveDriverRules() {
+        const bool installs = manufacturerWhere_.line || defaultInstallWhere_.line;
+        if (versionWhere_.line && installs && Resolved(pnpLockdown_) != "1")
+            Add(InfFault::kNoPnpLockdown, versionWhere_, {});
+        if (versionWhere_.line && manufacturerWhere_.line && !sawCatalog_) Add(InfFault::kNoCatalogFile, versionWhere_, {});
+        if (defaultInstallWhere_.line && manufacturerWhere_.line)
+            Add(InfFault::kInstallAndModels, defaultInstallWhere_, defaultInstallName_);
+        if (provider_.where.line && EqualNoCase(Resolved(provider_), "Microsoft"))
+            Add(InfFault::kMicrosoftProvider, provider_.where, provider_.text);
+
+        const std::string_view name = className_.where.line ? Resolved(className_) : std::string_view();
+        const std::string_view guid = classGuid_.where.line ? Resolved(classGuid_) : std::string_view();
+        const SystemClass* byName = name.empty() ? nullptr : ClassByName(name);
+        const SystemClass* byGuid = guid.empty() ? nullptr : ClassByGuid(guid);
+        if (byName && IsGuid(guid) && byName != byGuid) {
+            owned_.push_back(std::string(byName->name) + " has ClassGuid " + std::string(byName->guid) + ", not " +
+                             std::string(guid.substr(0, kQuoteBytes)));
+            Add(InfFault::kClassNameMismatch, classGuid_.where, owned_.back());
+        } else if (!byName && byGuid && !name.empty()) {
+            owned_.push_back(std::string(guid) + " is the ClassGuid of class " + std::string(byGuid->name) + ", not of " +
+                             std::string(name.substr(0, kQuoteBytes)));
+            Add(InfFault::kClassGuidMismatch, classGuid_.where, owned_.back());
+        }
+        if (byName && byName->reserved) Add(InfFault::kReservedClass, className_.where, name);
+        if (byName && classInstallWhere_.line) Add(InfFault::kClassInstallForSystem, classInstallWhere_, name);
+
+        if (Stopped()) return false;
+        // Each CopyFiles= section needs its directory, and each of its files a source.
+        std::vector<bool> copied(sections_.size(), false);
+        for (const Reference& r : copyRefs_) {
+            if (Stopped()) return false;
+            const uint32_t entry = names_.Find(r.name);
+            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
+            copied[names_[entry].section] = true;
+            if (!hasDefaultDestDir_ && destinationDirs_.Find(r.name) == NameTable<NameInfo>::kMissing)
+                Add(InfFault::kNotInDestinationDirs, r.where, r.name);
+        }
+        const auto needsSource = [&](std::string_view file) {
+            return sawSourceFiles_ && !file.empty() && !Holds(file, '%') && !Holds(file, '$') && !HoldsPlaceholder(file) &&
+                   sourceFiles_.Find(file) == NameTable<NameInfo>::kMissing;
+        };
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (copied[f.section] && needsSource(f.name)) Add(InfFault::kNotInSourceFiles, f.where, f.name);
+        }
+        for (const auto& [file, where] : singleCopies_)
+            if (needsSource(file)) Add(InfFault::kNotInSourceFiles, where, file);
+        if (sawSourceNames_) {
+            for (const auto& [disk, where] : diskRefs_) {
+                if (Stopped()) return false;
+                if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
+            }
+        }
+        return ResolveServices(copied) && ResolveStrings() && ResolveDevices() && ResolveRegistry();
+    }
+
+    // The Windows Driver mode's isolation: AddReg= writes under HKR only, and a
+    // service's own values under its Parameters key.
+    bool ResolveRegistry() {
+        if (letters_[static_cast<size_t>(InfFault::kRegistryNotHkr)] == 'N' &&
+            letters_[static_cast<size_t>(InfFault::kServiceKeyOutsideParameters)] == 'N')
+            return true;
+        std::vector<bool> service(sections_.size(), false), addReg(sections_.size(), false),
+            serviceReg(sections_.size(), false);
+        const auto sectionOf = [&](std::string_view name) {
+            const uint32_t entry = names_.Find(name);
+            return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
+        };
+        for (const Reference& r : references_) {
+            if (r.directive == kNoDirective) continue;
+            const uint32_t section = sectionOf(r.name);
+            if (section == NameTable<NameInfo>::kMissing) continue;
+            if (kDirectives[r.directive].name == "addservice") service[section] = true;
+        }
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            const uint32_t section = sectionOf(r.name);
+            if (section == NameTable<NameInfo>::kMissing) continue;
+            addReg[section] = true;
+            if (service[r.from]) serviceReg[section] = true;
+        }
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (!addReg[f.section]) continue;
+            const std::string_view root = f.destination;
+            if (EqualNoCase(root, "HKR")) {
+                const std::string_view subkey = f.name.data() == root.data() ? std::string_view() : f.name;
+                if (serviceReg[f.section] && !StartsNoCase(subkey, "Parameters") && !Holds(subkey, '%'))
+                    Add(InfFault::kServiceKeyOutsideParameters, f.where, subkey.empty() ? "(the service's own key)" : subkey);
+            } else if (StartsNoCase(root, "HK")) {
+                Add(InfFault::kRegistryNotHkr, f.first, root);
+            }
+        }
+        return true;
+    }
+
+    // ServiceBinary= of each AddService= section: under a DIRID, and a file the INF copies.
+    bool ResolveServices(const std::vector<bool>& copied) {
+        if (serviceBinaries_.empty()) return true;
+        std::vector<bool> service(sections_.size(), false);
+        for (const Reference& r : references_) {
+            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addservice") continue;
+            const uint32_t entry = names_.Find(r.name);
+            if (entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing)
+                service[names_[entry].section] = true;
+        }
+        NameTable<NameInfo> destinations;
+        bool copies = !singleCopies_.empty();
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (!copied[f.section]) continue;
+            copies = true;
+            destinations.Index(f.destination);
+        }
+        for (const auto& [file, where] : singleCopies_) destinations.Index(file);
+        for (const ServiceBinary& b : serviceBinaries_) {
+            if (Stopped()) return false;
+            if (!service[b.section] || b.value.empty() || Holds(b.value, '$') || HoldsPlaceholder(b.value)) continue;
+            uint32_t dirid = 0;
+            const size_t close = b.value.size() > 1 && b.value[0] == '%' ? b.value.find('%', 1) : std::string_view::npos;
+            if (close == std::string_view::npos) {
+                Add(InfFault::kServiceBinaryNoDirid, b.where, b.value);
+                continue;
+            }
+            // A string's path, the strings decide; under another DIRID than the
+            // driver store's it may well be Windows' own (%12%\WUDFRd.sys).
+            if (!ParseNumber(b.value.substr(1, close - 1), dirid) || dirid != 13) continue;
+            const size_t slash = b.value.find_last_of("\\/");
+            const std::string_view file = slash == std::string_view::npos ? b.value : b.value.substr(slash + 1);
+            if (copies && destinations.Find(file) == NameTable<NameInfo>::kMissing)
+                Add(InfFault::kServiceBinaryNotCopied, b.where, b.value);
+        }
+        return true;
+    }
+
+    // Each [Strings.LCID] holds as many strings as [Strings].
+    bool ResolveStrings() {
+        const uint32_t base = names_.Find("strings");
+        if (base == NameTable<NameInfo>::kMissing || names_[base].section == NameTable<NameInfo>::kMissing) return true;
+        const auto count = [&](uint32_t section) { return section < stringCounts_.size() ? stringCounts_[section] : 0u; };
+        const uint32_t expected = count(names_[base].section);
+        for (uint32_t k = 0; k < sections_.size(); ++k) {
+            if (Stopped()) return false;
+            if (StartsNoCase(sections_[k].name, "strings.") && count(k) != expected)
+                Add(InfFault::kStringsDiffer, sections_[k].where, sections_[k].name);
+        }
+        return true;
+    }
+
+    // [Manufacturer] names devices, and DIRID 13 is for Windows 10 1709 on.
+    bool ResolveDevices() {
+        if (!manufacturerWhere_.line || models_.empty()) return true;
+        size_t devices = 0;
+        for (const Reference& r : candidates_) {
+            if (Stopped()) return false;
+            const uint32_t entry = names_.Find(sections_[r.from].name);
+            if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) ++devices;
+        }
+        if (devices == 0 && !modelsByString_) Add(InfFault::kNoDevices, manufacturerWhere_, {});
+        if (!firstDirid13_.line) return true;
+        for (const ModelsEntry& m : models_) {
+            bool recent = false;
+            for (uint32_t d = 0; d < m.decorations && !recent; ++d) {
+                // NTarch.major.minor.product.suite.build: the build is the sixth part.
+                std::string_view rest = decorations_[m.firstDecoration + d].first;
+                for (int part = 0; part < 5 && !rest.empty(); ++part) {
+                    const size_t dot = rest.find('.');
+                    rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+                }
+                const size_t end = rest.find('.');
+                uint32_t build = 0;
+                recent = ParseNumber(rest.substr(0, end), build) && build >= 16299;
+            }
+            if (!recent) {
+                Add(InfFault::kDirid13TooEarly, firstDirid13_, {});
+                break;
+            }
+        }
+        return true;
+    }
+
     // The [Manufacturer] entries: their models sections, decorated or plain.
     void ResolveModels() {
         for (const ModelsEntry& m : models_) {
@@ -1008,6 +1390,7 @@ private:
             const std::string_view models = Substituted(Unquote(View(m.models)));
             if (models.empty() || Holds(models, '%') || HoldsPlaceholder(models)) continue;
             names_[names_.Index(models)].models = true;
+            const uint64_t modelsHash = HashMore(kHashStart, models);
             if (m.decorations == 0) {
                 references_.push_back({Reference::kSection, models, m.where, m.from});
                 continue;
@@ -1015,7 +1398,7 @@ private:
             for (uint32_t d = 0; d < m.decorations; ++d) {
                 if (Stopped()) return;
                 const auto& [decoration, where] = decorations_[m.firstDecoration + d];
-                const uint32_t entry = names_.FindJoined(models, decoration);
+                const uint32_t entry = names_.FindJoined(models, modelsHash, decoration);
                 if (entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing) {
                     names_[entry].models = names_[entry].used = true;
                     continue;
@@ -1111,6 +1494,7 @@ private:
             const uint32_t entry = names_.Find(sections_[section].name);
             return entry != NameTable<NameInfo>::kMissing && names_[entry].models;
         };
+        reportedTwoDirectives_.assign(names_.Entries().size() + references_.size(), false);
         // Sections Needs= takes from an included INF: named elsewhere, they are named directly.
         for (const Reference& r : references_)
             if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) names_[names_.Index(r.name)].included = true;
@@ -1118,6 +1502,17 @@ private:
             if (Stopped()) return false;
             const uint32_t entry = names_.Index(r.name);
             names_[entry].used = true;
+            if (r.directive != kNoDirective && r.kind == Reference::kSection) {
+                uint8_t& first = names_[entry].directive;
+                if (first == kNoDirective) first = r.directive;
+                else if (first != r.directive && !reportedTwoDirectives_[entry]) {
+                    reportedTwoDirectives_[entry] = true;
+                    owned_.push_back(std::string(r.name.substr(0, kQuoteBytes)) + "] is named by both " +
+                                     std::string(kDirectives[first].label) + "= and " +
+                                     std::string(kDirectives[r.directive].label));
+                    Add(InfFault::kTwoDirectives, r.where, owned_.back());
+                }
+            }
             if (names_[entry].section != NameTable<NameInfo>::kMissing || r.kind == Reference::kUseOnly) continue;
             if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) continue;
             Add(r.kind == Reference::kNeeds ? InfFault::kNeedsWithoutInclude
@@ -1148,11 +1543,15 @@ private:
         for (const TokenUse& t : tokens_) {
             if (Stopped()) return false;
             uint32_t dirid = 0;
-            if (ParseNumber(t.name, dirid)) continue;  // a directory id, not a string
+            if (ParseNumber(t.name, dirid)) {  // a directory id, not a string
+                if (dirid == 13 && (!firstDirid13_.line || t.where.line < firstDirid13_.line)) firstDirid13_ = t.where;
+                continue;
+            }
             const uint32_t entry = strings_.Find(t.name);
             if (entry != NameTable<StringInfo>::kMissing) strings_[entry].used = true;
             else Add(InfFault::kUndefinedToken, t.where, std::string_view(t.name.data() - 1, t.name.size() + 2));
         }
+        if (!ResolveDriverRules()) return false;
         for (const auto& entry : strings_.Entries())
             if (!entry.second.used) Add(InfFault::kUnusedString, entry.second.where, entry.first);
         return true;
@@ -1175,6 +1574,24 @@ private:
     uint32_t current_ = 0;
     bool inSection_ = false, inVersion_ = false, inStrings_ = false, inManufacturer_ = false;
     bool inDestinationDirs_ = false, inInterfaceInstall_ = false, plainSection_ = false;
+    bool inSourceFiles_ = false, inSourceNames_ = false, sawSourceFiles_ = false, sawSourceNames_ = false;
+    bool hasDefaultDestDir_ = false, sawCatalog_ = false;
+    Where manufacturerWhere_{0, 0, 0}, defaultInstallWhere_{0, 0, 0}, classInstallWhere_{0, 0, 0};
+    std::string_view defaultInstallName_;
+    Value provider_, className_, classGuid_, pnpLockdown_;
+    // The copy chain: CopyFiles= targets, the file lines of every section,
+    // [SourceDisksFiles] and [SourceDisksNames] keys, [DestinationDirs] keys.
+    struct FileLine {
+        uint32_t section;
+        std::string_view name;  // the source name: the second field, else the first
+        Where where;
+        std::string_view destination;  // the first field
+        Where first;
+    };
+    std::vector<Reference> copyRefs_;
+    std::vector<FileLine> fileLines_;
+    std::vector<std::pair<std::string_view, Where>> singleCopies_, diskRefs_;
+    NameTable<NameInfo> sourceFiles_, diskIds_, destinationDirs_;
     bool manufacturerSeen_ = false, mayBeModels_ = true;
     NameSet& keys_;
     Where versionWhere_{0, 0, 0};
@@ -1186,6 +1603,15 @@ private:
     std::vector<std::pair<std::string_view, Where>> decorations_;
     std::unordered_set<uint64_t> modelsHashes_;
     bool modelsByString_ = false, namedByPlaceholder_ = false;
+    std::vector<bool> reportedTwoDirectives_;
+    std::vector<uint32_t> stringCounts_;  // keys of each [Strings] section, by section
+    struct ServiceBinary {
+        uint32_t section;
+        std::string_view value;
+        Where where;
+    };
+    std::vector<ServiceBinary> serviceBinaries_;
+    Where firstDirid13_{0, 0, 0};
     std::vector<Reference>& references_;
     std::vector<Reference>& candidates_;
     std::deque<std::string>& owned_;
@@ -1193,11 +1619,6 @@ private:
     NameTable<StringInfo>& strings_;
     uint32_t occurrence_ = 0;  // counts section headers
 };
-
-std::string_view BaseName(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 // An AutoRun file shares the extension but is read as an INI file: it has an
 // [AutoRun] section and no [Version], whatever it is called.
@@ -1228,10 +1649,89 @@ bool InfFaultReported(InfFault fault, InfMode mode) { return SeverityLetter(faul
 
 uint16_t InfFaultNumber(InfFault fault) { return NumberOf(RuleOf(fault).code); }
 
-const char* InfRuleExplanation(uint16_t) { return nullptr; }
+const char* InfRuleExplanation(uint16_t number) {
+    struct Explanation {
+        uint16_t number;
+        const char* text;
+    };
+    static const Explanation kExplanations[] = {
+        {1001, "An INF starts with a [Version] section whose Signature is \"$Windows NT$\" (or \"$Chicago$\").\n"
+               "Without it Windows does not read the file as an INF at all."},
+        {1002, "A line Windows cannot parse: a section header without its closing ], or a quote left open.\n"
+               "Close the bracket or the quote; write \"\" for a quote inside quotes."},
+        {1003, "An INF is read as ANSI in the system's code page unless it is UTF-16 LE with a byte order mark.\n"
+               "Text beyond ASCII in any other encoding turns into other letters: save the file as UTF-16 LE."},
+        {1005, "A directive such as AddReg= or CopyFiles= names the sections it runs; an empty one names none.\n"
+               "Name the section, or remove the line."},
+        {1008, "Each [SourceDisksFiles] entry says on which disk the file is: file.sys = 1,,,subdir.\n"
+               "The disk id must be a number that [SourceDisksNames] lists."},
+        {1010, "A GUID is written {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, in braces, with hexadecimal digits."},
+        {1011, "Each [Manufacturer] entry names the models section that lists the maker's devices:\n"
+               "%Maker% = Models, NTamd64.10.0...16299."},
+        {1088, "A directive of [Version] given twice: Windows takes one and ignores the other. Keep one."},
+        {1199, "DIRID 13 (files run from the driver store) works from Windows 10 version 1709 (build 16299) on.\n"
+               "Decorate each models section with NTamd64.10.0...16299 (or a later build) so older Windows\n"
+               "never installs it."},
+        {1203, "A directive names a section that the INF does not define. Define it, or correct the name."},
+        {1204, "Provider names who wrote the INF. \"Microsoft\" is for Windows' own INF files."},
+        {1205, "One section is named by two different directives (AddReg= and DelReg=, say). A section serves\n"
+               "one kind of directive: give each its own section."},
+        {1209, "A section is defined twice; Windows joins them, which is rarely what was meant. Merge them."},
+        {1212, "An INF is either a driver package with [Manufacturer] or a simple install with [DefaultInstall],\n"
+               "not both."},
+        {1213, "A catalog (.cat) is named in [Version]'s CatalogFile=, not copied through [SourceDisksFiles]."},
+        {1214, "CatalogFile= names the package's catalog: a plain file name ending in .cat, without a path."},
+        {1217, "DriverVer's version is w.x.y.z (fewer parts count as zeros), each part a number below 65535,\n"
+               "not all of them zero."},
+        {1218, "DriverVer's date is MM/DD/YYYY (or with hyphens), a date that exists."},
+        {1220, "A section that comes from an included INF is reached through Needs= in a section that has the\n"
+               "matching Include=; naming it in another directive does not find it."},
+        {1230, "Every file a CopyFiles= section copies must be listed in [SourceDisksFiles] (or a decorated\n"
+               "[SourceDisksFiles.arch]), which says where in the package it is."},
+        {1233, "A driver package names its catalog in [Version]: CatalogFile=name.cat. Signing needs it."},
+        {1235, "A %name% token must be defined in [Strings]. For a percent sign itself write %%; a lone % is\n"
+               "read as the start of a token."},
+        {1273, "The disk id of a [SourceDisksFiles] entry must be listed in [SourceDisksNames]."},
+        {1275, "Each section CopyFiles= runs needs a directory: name it in [DestinationDirs], or give\n"
+               "[DestinationDirs] a DefaultDestDir."},
+        {1280, "ClassGuid is the GUID of a class Windows defines, and Class names another: Class and ClassGuid\n"
+               "must name one class."},
+        {1281, "Class names a class Windows defines, and ClassGuid is not its GUID: use that class's GUID."},
+        {1284, "The class is one Windows keeps for its own drivers; a vendor's INF does not install into it."},
+        {1285, "[ClassInstall32] installs a new device class; a class Windows defines is installed already."},
+        {1294, "A string is defined twice in one [Strings] section: keep one."},
+        {1295, "Each localized [Strings.LCID] section holds the same strings as [Strings]; a missing one shows\n"
+               "the untranslated key."},
+        {1297, "The models sections list no device, so the INF installs on nothing. A driver without devices is\n"
+               "a primitive driver: use [DefaultInstall] instead."},
+        {1314, "Needs= names a section that is not in this INF and the section has no Include= naming the INF\n"
+               "that has it. Add Include=that.inf."},
+        {1324, "[Version] should say PnpLockdown=1, so that programs other than the installer cannot change the\n"
+               "driver's installed files."},
+        {1320, "In the Windows Driver mode a package is isolated: AddReg= writes under HKR (the device's or\n"
+               "the service's own keys), not under HKLM, HKCU or HKCR."},
+        {1322, "In the Windows Driver mode a package is isolated: [DestinationDirs] sends its files to DIRID 13,\n"
+               "the driver store, and they run from there."},
+        {1323, "In the Windows Driver mode a service's values live under its Parameters key:\n"
+               "HKR,Parameters,Name,... in the service's AddReg section."},
+        {1402, "UMDF version 1 is no longer supported: port the driver to UMDF 2 (UmdfLibraryVersion=2.x)."},
+        {2001, "A string of [Strings] that no line uses. Remove it, or use it."},
+        {2083, "A section no directive, [Manufacturer] entry or decoration reaches: it is never used."},
+        {2084, "The service's binary should be a file this INF copies (a CopyFiles= destination)."},
+        {2085, "ServiceBinary= is a path under a DIRID, such as %13%\\driver.sys, not a fixed path."},
+        {1100, "(INI) Lines before the first section header belong to no section; most programs ignore them."},
+    };
+    for (const Explanation& e : kExplanations)
+        if (e.number == number) return e.text;
+    return nullptr;
+}
 
 bool IsIniName(std::string_view fileName) {
-    static constexpr std::string_view kSuffixes[] = {".ini", ".cfg", ".conf", ".url", ".desktop"};
+    // INI-like names people open here: settings, shortcuts, desktop entries,
+    // Windows themes and shell command files, playlists, editor and git settings.
+    static constexpr std::string_view kSuffixes[] = {".ini",       ".cfg", ".conf",         ".url",      ".desktop",
+                                                     ".directory", ".theme", ".scf",        ".pls",      ".editorconfig",
+                                                     ".gitconfig", ".gitmodules"};
     const std::string_view base = BaseName(fileName);
     for (const std::string_view suffix : kSuffixes)
         if (EndsNoCase(base, suffix)) return true;

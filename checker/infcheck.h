@@ -55,7 +55,6 @@ enum class InfFault : uint8_t {
     kNoPnpLockdown,       // INF1324
     kInstallAndModels,    // INF1212
     kMicrosoftProvider,   // INF1204
-    kArchLeft,            // INF1274
     kNoCatalogFile,       // INF1233
     kBadCatalogFile,      // INF1214
     kCatalogAsSource,     // INF1213
@@ -70,6 +69,15 @@ enum class InfFault : uint8_t {
     kReservedClass,       // INF1284
     kClassInstallForSystem, // INF1285
     kStringsDiffer,       // INF1295
+    kTwoDirectives,       // INF1205, a warning
+    kNoDevices,           // INF1297
+    kServiceBinaryNotCopied, // INF2084
+    kServiceBinaryNoDirid,   // INF2085
+    kUmdfOne,             // INF1402, in the Windows Driver mode only
+    kDirid13TooEarly,     // INF1199
+    kRegistryNotHkr,      // INF1320, in the Windows Driver mode only
+    kDestinationNot13,    // INF1322, in the Windows Driver mode only
+    kServiceKeyOutsideParameters, // INF1323, in the Windows Driver mode only
     kCount
 };
 

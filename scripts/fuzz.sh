@@ -29,6 +29,10 @@ clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -o "$out/$target-fuzz"
 cd "$out"
 TIMEFORMAT="cpu time of the run: %U s user + %S s system, %R s wall"
-time ./"$target-fuzz" -max_total_time="$seconds" -max_len=2048 -artifact_prefix=./ -print_final_stats=1 \
+# The checker's inputs go up to a megabyte, each within a time limit: a check
+# that grows with the square of a line is a finding.
+max_len=2048
+[ "$target" = infcheck ] && max_len=1048576
+time ./"$target-fuzz" -max_total_time="$seconds" -max_len=$max_len -timeout=5 -rss_limit_mb=4096 -artifact_prefix=./ -print_final_stats=1 \
   "$target-corpus" "$target-seeds" "$root/$kept"
 ./"$target-fuzz" -merge=1 "$root/$kept" "$target-corpus" "$target-seeds" 2>&1 | tail -n 2

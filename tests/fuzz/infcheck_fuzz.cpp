@@ -1,22 +1,63 @@
 // libFuzzer target: any bytes as an INF or INI text give a list of problems,
-// never a crash; every mark lies inside its line and every message builds.
+// never a crash; every mark lies inside its line, every message builds, is
+// UTF-8 and holds no control character, so one report is one line of output.
+// Inputs grow to a megabyte: with the grow bit the input is PREFIX \0 UNIT \0
+// SUFFIX and UNIT is repeated to fill 1 MB, so a shape whose cost grows with
+// the square of a line (a header of many decorations, an entry continued over
+// many lines, ...) runs into the per-input time limit of scripts/fuzz.sh.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "infcheck.h"
 
+namespace {
+
+bool IsCleanUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        if (c < 0x80) { ++i; continue; }
+        const size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// PREFIX \0 UNIT \0 SUFFIX with UNIT repeated to about 1 MB; the input as it is without two zeros.
+std::string Grown(const char* data, size_t size) {
+    const char* zero1 = static_cast<const char*>(std::memchr(data, 0, size));
+    if (!zero1) return std::string(data, size);
+    const char* zero2 = static_cast<const char*>(std::memchr(zero1 + 1, 0, size - static_cast<size_t>(zero1 + 1 - data)));
+    if (!zero2 || zero2 == zero1 + 1) return std::string(data, size);
+    const std::string_view unit(zero1 + 1, static_cast<size_t>(zero2 - zero1 - 1));
+    std::string text(data, static_cast<size_t>(zero1 - data));
+    while (text.size() + unit.size() <= (1u << 20)) text += unit;
+    text.append(zero2 + 1, static_cast<size_t>(data + size - zero2 - 1));
+    return text;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    // The first byte picks the file: its name decides the rules, UTF-16 on disk or not.
+    // The first byte picks the file: its name decides the rules, UTF-16 on disk
+    // or not, grown or not, the mode and whether the text is ANSI.
     static const char* const kNames[] = {"a.inf", "a.ini", "b.INX", "autorun.inf"};
-    const char* name = kNames[data[0] & 3];
-    const bool utf16 = (data[0] & 4) != 0;
-    const char* text = reinterpret_cast<const char*>(data + 1);
-    const size_t length = size - 1;
-    const vp::InfReport report = vp::CheckInfText(text, length, {name, utf16});
+    vp::InfSource source{kNames[data[0] & 3], (data[0] & 4) != 0};
+    source.mode = static_cast<vp::InfMode>(((data[0] >> 4) & 3) % 3);
+    source.codePage = (data[0] & 0x40) ? 1252 : 0;
+    const std::string text = (data[0] & 8) ? Grown(reinterpret_cast<const char*>(data + 1), size - 1)
+                                           : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    const size_t length = text.size();
+    const vp::InfReport report = vp::CheckInfText(text.data(), length, source);
 
     std::vector<size_t> starts{0}, ends;
     for (size_t i = 0; i < length; ++i) {
@@ -31,8 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (p.line < 1 || p.line > starts.size() || p.column < 1) std::abort();
         const size_t at = starts[p.line - 1] + p.column - 1;
         if (at > ends[p.line - 1] || at + p.length > ends[p.line - 1]) std::abort();
-        if (vp::InfProblemMessage(report, p).empty()) std::abort();
-        if (vp::InfFaultSeverity(p.fault) == vp::InfSeverity::kError) ++errors;
+        const std::string message = vp::InfProblemMessage(report, p);
+        if (message.empty() || message.size() > 1000 || !IsCleanUtf8(message)) std::abort();
+        if (!vp::InfFaultReported(p.fault, source.mode)) std::abort();
+        if (p.severity != vp::InfFaultSeverity(p.fault, source.mode)) std::abort();
+        if (p.severity == vp::InfSeverity::kError) ++errors;
     }
     if (errors != report.errors || errors + report.warnings != report.problems.size()) std::abort();
     return 0;

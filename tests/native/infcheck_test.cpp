@@ -17,6 +17,8 @@ using vp::InfFault;
 
 // Enough of an INF for the other rules to speak alone: two lines.
 const std::string kHead = "[Version]\nSignature=\"$Windows NT$\"\n";
+// A driver package's: what signing and the lockdown of its files need.
+const std::string kDriverHead = kHead + "CatalogFile=x.cat\nPnpLockdown=1\n";
 
 vp::InfReport Check(const std::string& text, const char* name = "t.inf", bool utf16 = false) {
     return vp::CheckInfText(text.data(), text.size(), {name, utf16});
@@ -106,6 +108,57 @@ const std::vector<RuleCase>& RuleCases() {
         {InfFault::kUnusedSection, kHead + "[Inst.Remove]\n", "3:2:11",
          kHead + "[Manufacturer]\nM=Std\n[Std]\nD=Inst,H\n[Inst.NT]\n[Inst.Remove.Services]\n"},
         // INI files.
+        // A driver package's [Version].
+        {InfFault::kNoPnpLockdown, kHead + "CatalogFile=x.cat\n[Manufacturer]\n", "1:2:7", kDriverHead + "[Manufacturer]\n"},
+        {InfFault::kNoPnpLockdown, kHead + "PnpLockdown=0\n[DefaultInstall.NT]\n", "1:2:7",
+         kHead + "PnpLockdown=%L%\n[DefaultInstall.NT]\n[Strings]\nL=1\n"},
+        {InfFault::kNoCatalogFile, kHead + "PnpLockdown=1\n[Manufacturer]\n", "1:2:7",
+         kHead + "PnpLockdown=1\nCatalogFile.NTamd64=a.cat\n[Manufacturer]\n"},
+        {InfFault::kBadCatalogFile, kHead + "CatalogFile=a.cab\n", "3:13:5", kHead + "CatalogFile = \"a.CAT\"\n"},
+        {InfFault::kBadCatalogFile, kHead + "CatalogFile=sub\\a.cat\n", "3:13:9", kHead + "CatalogFile=$CAT$\n"},
+        {InfFault::kInstallAndModels, kDriverHead + "[DefaultInstall.NTamd64]\n[Manufacturer]\n", "5:2:22",
+         kDriverHead + "[DefaultInstall.NTamd64]\n[Manufacturers]\n"},
+        {InfFault::kMicrosoftProvider, kHead + "Provider=%M%\n[Strings]\nM=\" Microsoft \"\n", "3:10:3",
+         kHead + "Provider=%M%\n[Strings]\nM=\"Microsoft sample\"\n"},
+        {InfFault::kNoModelsName, kHead + "[Manufacturer]\n%M%=\n[Strings]\nM=m\n", "4:1:3",
+         kHead + "[Manufacturer]\n%M%=Std\n[Std]\n[Strings]\nM=m\n"},
+        {InfFault::kNoSectionName, kHead + "[A]\nAddReg=\n", "4:1:6", kHead + "[A]\nCopyFiles=@a.sys\nAddService=,2\n"},
+        // Classes.
+        {InfFault::kClassGuidMismatch, kHead + "Class=Sample\nClassGuid={4d36e972-e325-11ce-bfc1-08002be10318}\n", "4:11:38",
+         kHead + "Class=net\nClassGuid={4d36e972-e325-11ce-bfc1-08002be10318}\n"},
+        {InfFault::kClassNameMismatch, kHead + "Class=%C%\nClassGuid={78A1C341-4539-11d3-B88D-00C04FAD5171}\n[Strings]\nC=Net\n",
+         "4:11:38", kHead + "Class=Sample\nClassGuid={78A1C341-4539-11d3-B88D-00C04FAD5171}\n"},
+        {InfFault::kReservedClass, kHead + "Class=Computer\n", "3:7:8", kHead + "Class=Computers\n"},
+        {InfFault::kClassInstallForSystem, kHead + "Class=Net\n[ClassInstall32]\n", "4:2:14",
+         kHead + "Class=Sample\n[ClassInstall32]\n"},
+        // The copy chain: CopyFiles -> DestinationDirs -> SourceDisksFiles -> SourceDisksNames.
+        {InfFault::kNotInSourceFiles, kHead + "[SourceDisksFiles]\na.sys=1\n[A]\nCopyFiles=F\n[F]\nb.sys\n", "8:1:5",
+         kHead + "[SourceDisksFiles.amd64]\na.sys=1\n[A]\nCopyFiles=F,@A.SYS\n[F]\nb.sys,a.sys\n"},
+        {InfFault::kNotInSourceFiles, kHead + "[SourceDisksFiles]\na.sys=1\n[A]\nCopyFiles=@b.sys\n", "6:11:6",
+         kHead + "[A]\nCopyFiles=@b.sys\n"},
+        {InfFault::kUnknownDisk, kHead + "[SourceDisksNames]\n1=d\n[SourceDisksFiles]\na.sys=2\n", "6:7:1",
+         kHead + "[SourceDisksNames.x86]\n1=d\n[SourceDisksFiles]\na.sys=1\n"},
+        {InfFault::kBadDiskId, kHead + "[SourceDisksFiles]\na.sys=,,\n", "4:1:5", kHead + "[SourceDisksFiles]\na.sys=1,,\n"},
+        {InfFault::kCatalogAsSource, kHead + "[SourceDisksFiles]\na.cat=1\n", "4:1:5", kHead + "[SourceDisksFiles]\na.cab=1\n"},
+        {InfFault::kNotInDestinationDirs, kHead + "[DestinationDirs]\nG=13\n[A]\nCopyFiles=F\n[F]\n", "6:11:1",
+         kHead + "[DestinationDirs]\nDefaultDestDir=13\n[A]\nCopyFiles=F\n[F]\n"},
+        // Sections, strings and services of a whole package.
+        {InfFault::kTwoDirectives, kHead + "[A]\nAddReg=R\nDelReg=R\n[R]\n", "5:8:1", kHead + "[A]\nAddReg=R\n[B]\nAddReg=R\n[R]\n"},
+        {InfFault::kStringsDiffer, kHead + "[Strings]\nA=1\nB=2\n[Strings.0407]\nA=1\n", "6:2:12",
+         kHead + "[Strings]\nA=1\nB=2\n[Strings.0407]\nA=1\nb=2\n"},
+        {InfFault::kNoDevices, kDriverHead + "[Manufacturer]\n%M%=Std\n[Std]\n[Strings]\nM=m\n", "5:2:12",
+         kDriverHead + "[Manufacturer]\n%M%=Std\n[Std]\n%D%=I,PCI\\X\n[I]\n[Strings]\nM=m\nD=d\n"},
+        {InfFault::kServiceBinaryNoDirid, kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=C:\\x.sys\n", "6:15:8",
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
+        {InfFault::kServiceBinaryNotCopied,
+         kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\ny.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n", "9:15:10",
+         kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\nX.SYS,y.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
+        {InfFault::kDirid13TooEarly,
+         kDriverHead + "[Manufacturer]\n%M%=Std,NTamd64\n[Std.NTamd64]\n%D%=I,X\n[I]\nCopyFiles=F\n[DestinationDirs]\nF=13\n[F]\n"
+                       "[Strings]\nM=m\nD=d\n",
+         "12:3:2",
+         kDriverHead + "[Manufacturer]\n%M%=Std,NTamd64.10.0.1..16299\n[Std.NTamd64.10.0.1..16299]\n%D%=I,X\n[I]\n"
+                       "CopyFiles=F\n[DestinationDirs]\nF=13\n[F]\n[Strings]\nM=m\nD=d\n"},
         {InfFault::kIniUnclosedHeader, "[Main\nk=v\n", "1:2:4", "[Main]\nk=v\n", "a.ini"},
         {InfFault::kIniDuplicateSection, "[Main]\n[main]\n", "2:2:4", "[Main]\n[Main2]\n", "a.ini"},
         {InfFault::kIniDuplicateKey, "[Main]\nk=1\nK = 2\n", "3:1:1", "[Main]\nk=1\n[Other]\nk=2\n", "a.ini"},
@@ -199,9 +252,9 @@ TEST(InfCheck, DriverVerFollowsItsDocumentedForm) {
 TEST(InfCheck, CommonIdiomsGiveNoError) {
     const std::string idioms[] = {
         kHead + "[A]\nKmdfLibraryVersion = $KMDFVERSION$\n",
-        kHead + "[Manufacturer]\n%M%=Std,NT$ARCH$.10.0...16299\n[Std.NT$ARCH$.10.0...16299]\n%D%=Inst,X\n"
+        kDriverHead + "[Manufacturer]\n%M%=Std,NT$ARCH$.10.0...16299\n[Std.NT$ARCH$.10.0...16299]\n%D%=Inst,X\n"
                 "[Inst.NT]\n[Inst.NT.Services]\nAddService=,2\n[Strings]\nM=m\nD=d\n",
-        kHead + "[Manufacturer]\nStd\n[Std]\n",
+        kDriverHead + "[Manufacturer]\nStd\n[Std]\nDevice=Inst,PCI\\X\n[Inst]\n",
         kHead + "[A]\nHKR,\"Parameters\\Instances\\\"%Name%,\"Altitude\",0x00000000,%13%\n[Strings]\nName=n\n",
         kHead + "[A]\nAddService = \"VhidminiUm\", 0x2, Svc ; comment, [not a header]\n[Svc]\nServiceBinary=%13%\\x.sys\n",
         kHead + "[DestinationDirs]\nDefaultDestDir=13\nFiles=13\n[Files]\nx.sys\n",
@@ -234,6 +287,110 @@ TEST(InfCheck, TheNameOrTheVersionSectionMakesAnInf) {
     }
 }
 
+// Which files get which rules: an INF by its name or its [Version], an INI
+// file by its name, an AutoRun file by its content or the user's choice; any
+// other file none.
+TEST(InfCheck, EachFileGetsItsRulesOrNone) {
+    struct Kind { const char* name; const char* text; bool iniByChoice; vp::InfKind kind; };
+    const Kind kinds[] = {
+        {"C:\\drv\\a.INF", "[Version]\n", false, vp::InfKind::kInf},
+        {"a.inx", "", false, vp::InfKind::kInf},
+        {"x.inf.in", "[Version]\nSignature=\"$Windows NT$\"\n", false, vp::InfKind::kInf},
+        {"settings.ini", "[Main]\n", false, vp::InfKind::kIni},
+        {"/etc/app.conf", "[Main]\n", false, vp::InfKind::kIni},
+        {"site.URL", "[InternetShortcut]\n", false, vp::InfKind::kIni},
+        {"app.desktop", "[Desktop Entry]\n", false, vp::InfKind::kIni},
+        {"autorun-livecd.inf", "; CD\n[autorun]\nopen=setup.exe\n", false, vp::InfKind::kIni},
+        {"toaster~autorun.inf", "[AutoRun.amd64]\nopen=x.exe\n[DeviceInstall]\n", false, vp::InfKind::kIni},
+        {"drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n[AutoRun]\n", false, vp::InfKind::kInf},
+        {"notes.txt", "[Main]\nk=v\nk=w\n", false, vp::InfKind::kNone},
+        {"script.vim", "\xE8\x9A\n[x\n", false, vp::InfKind::kNone},
+        {"", "[Main]\n", false, vp::InfKind::kNone},
+        {"notes.txt", "[Main]\nk=v\nk=w\n", true, vp::InfKind::kIni},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(std::string(k.name) + ": " + k.text);
+        vp::InfSource source{k.name, false};
+        source.iniByChoice = k.iniByChoice;
+        const size_t length = std::char_traits<char>::length(k.text);
+        EXPECT_EQ(vp::InfKindOf(k.text, length, source), k.kind);
+        const vp::InfReport report = vp::CheckInfText(k.text, length, source);
+        EXPECT_EQ(report.kind, k.kind);
+        if (k.kind == vp::InfKind::kNone) EXPECT_TRUE(report.problems.empty());
+    }
+    EXPECT_TRUE(vp::IsIniName("desktop.ini"));
+    EXPECT_FALSE(vp::IsIniName("ini"));
+    EXPECT_FALSE(vp::IsIniName("a.log"));
+}
+
+bool IsCleanUtf8Line(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        const size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+bool ToUtf8Of1250(const char* bytes, size_t length, uint16_t codePage, std::string& utf8) {
+    if (codePage != 1250) return false;
+    utf8.clear();
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) == 0x9A) utf8 += "\xC5\xA1";  // s with caron
+        else utf8 += bytes[i];
+    }
+    return true;
+}
+
+// What a message quotes of the file is one line of UTF-8, however the file is
+// written: line breaks and control characters escaped, ANSI converted from its
+// code page, bytes that are no letter escaped, a long text cut.
+TEST(InfCheck, QuotesAreOneLineOfUtf8) {
+    struct Quote { std::string text; const char* name; uint16_t codePage; InfFault fault; std::string contains; };
+    const Quote quotes[] = {
+        {kHead + "[Strings]\nKe\\\ny=1\nKe\\\ny=2\n", "t.inf", 0, InfFault::kDuplicateString, "Ke\\\\ny"},
+        {kHead + "[Caf\xE9]\n", "t.inf", 1252, InfFault::kNonAsciiText, "\xC3\xA9"},
+        {kHead + "[A]\nX=\"\x80\x81\"\n", "t.inf", 1252, InfFault::kNonAsciiText, "\xE2\x82\xAC\\x81"},
+        {"[M]\n\x9A=1\n\x9A=2\n", "a.ini", 1250, InfFault::kIniDuplicateKey, "key \xC5\xA1 is"},
+        {"[M]\n\x9A=1\n\x9A=2\n", "a.ini", 1251, InfFault::kIniDuplicateKey, "key \\x9A is"},
+        {"[M]\n\xC3\x28=1\n\xC3\x28=2\n", "a.ini", 0, InfFault::kIniDuplicateKey, "key \\xC3( is"},
+        {"[M]\na\tb=1\na\tb=2\n", "a.ini", 0, InfFault::kIniDuplicateKey, "key a\\tb is"},
+        {kHead + "[A]\nAddReg=" + std::string(5000, 'R') + "\n", "t.inf", 0, InfFault::kUndefinedSection,
+         std::string(120, 'R') + "\xE2\x80\xA6]"},
+    };
+    for (const Quote& q : quotes) {
+        SCOPED_TRACE(q.text.substr(0, 80));
+        vp::InfSource source{q.name, false};
+        source.codePage = q.codePage;
+        source.ansiToUtf8 = ToUtf8Of1250;
+        const vp::InfReport report = vp::CheckInfText(q.text.data(), q.text.size(), source);
+        bool found = false;
+        for (const vp::InfProblem& p : report.problems) {
+            const std::string message = vp::InfProblemMessage(report, p);
+            EXPECT_TRUE(IsCleanUtf8Line(message)) << message;
+            EXPECT_LT(message.size(), 400u);
+            if (p.fault == q.fault) {
+                found = true;
+                EXPECT_NE(message.find(q.contains), std::string::npos) << message;
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+    // A file's bytes: an ANSI file's quotes come out in UTF-8 too.
+    const std::string ansi = kHead + "[Strings]\nA=\"caf\xE9\"\n";
+    const vp::InfReport report = vp::CheckInfFileBytes("a.inf", ansi.data(), ansi.size());
+    bool quoted = false;
+    for (const vp::InfProblem& p : report.problems)
+        quoted = quoted || (p.fault == InfFault::kNonAsciiText &&
+                            vp::InfProblemMessage(report, p).find("caf\xC3\xA9") == std::string::npos &&
+                            vp::InfProblemMessage(report, p).find("\xC3\xA9") != std::string::npos);
+    EXPECT_TRUE(quoted);
+}
+
 TEST(InfCheck, MessagesNameWhatIsWrong) {
     struct Message { std::string text; InfFault fault; const char* code; const char* message; };
     const Message messages[] = {
@@ -259,6 +416,74 @@ TEST(InfCheck, MessagesNameWhatIsWrong) {
     }
     EXPECT_EQ(vp::InfFaultSeverity(InfFault::kUnusedSection), vp::InfSeverity::kWarning);
     EXPECT_EQ(vp::InfFaultSeverity(InfFault::kIniUnclosedHeader), vp::InfSeverity::kError);
+}
+
+// Each mode reports a rule with Microsoft's severity for it, or not at all;
+// ignored numbers are never reported; every rule explains its number.
+TEST(InfCheck, ModesFollowMicrosoftsTable) {
+    struct ModeCase { std::string text; InfFault fault; vp::InfMode mode; const char* severity; };
+    const std::string umdf1 = kHead + "[W]\nUmdfLibraryVersion=1.11.0\n";
+    const std::string open = kHead + "[Manufacturer]\n";  // no PnpLockdown, no CatalogFile, no device
+    const ModeCase cases[] = {
+        {umdf1, InfFault::kUmdfOne, vp::InfMode::kDriver, "error"},
+        {umdf1, InfFault::kUmdfOne, vp::InfMode::kUniversal, ""},
+        {umdf1, InfFault::kUmdfOne, vp::InfMode::kDeclarative, ""},
+        {open, InfFault::kNoPnpLockdown, vp::InfMode::kDeclarative, "warning"},
+        {open, InfFault::kNoPnpLockdown, vp::InfMode::kUniversal, "warning"},
+        {open, InfFault::kNoPnpLockdown, vp::InfMode::kDriver, "error"},
+        {open, InfFault::kNoCatalogFile, vp::InfMode::kDeclarative, "error"},
+        {kHead + "[A]\nAddReg=R\nDelReg=R\n[R]\n", InfFault::kTwoDirectives, vp::InfMode::kDriver, "warning"},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.text + " in mode " + std::to_string(static_cast<int>(c.mode)));
+        vp::InfSource source{"t.inf", false};
+        source.mode = c.mode;
+        const vp::InfReport report = vp::CheckInfText(c.text.data(), c.text.size(), source);
+        std::string seen;
+        for (const vp::InfProblem& p : report.problems)
+            if (p.fault == c.fault) seen = p.severity == vp::InfSeverity::kError ? "error" : "warning";
+        EXPECT_EQ(seen, c.severity);
+        EXPECT_EQ(vp::InfFaultReported(c.fault, c.mode), *c.severity != 0);
+    }
+    const std::vector<uint16_t> ignored = {1324, 2083};
+    vp::InfSource source{"t.inf", false};
+    source.ignored = &ignored;
+    const std::string text = open + "[Unused]\n";
+    const vp::InfReport report = vp::CheckInfText(text.data(), text.size(), source);
+    EXPECT_EQ(Marks(report, InfFault::kNoPnpLockdown) + Marks(report, InfFault::kUnusedSection), "");
+    EXPECT_EQ(Marks(report, InfFault::kNoCatalogFile), "1:2:7");
+    for (size_t f = 0; f < static_cast<size_t>(InfFault::kCount); ++f) {
+        const uint16_t number = vp::InfFaultNumber(static_cast<InfFault>(f));
+        SCOPED_TRACE(number);
+        ASSERT_NE(vp::InfRuleExplanation(number), nullptr);
+        EXPECT_GT(std::string(vp::InfRuleExplanation(number)).size(), 40u);
+    }
+    EXPECT_EQ(vp::InfRuleExplanation(9999), nullptr);
+}
+
+// The Windows Driver mode's isolation rules, each with its near miss; in the
+// other modes they stay quiet.
+TEST(InfCheck, DriverModeKeepsAPackageIsolated) {
+    const std::vector<RuleCase> cases = {
+        {InfFault::kRegistryNotHkr, kHead + "[A]\nAddReg=R\n[R]\nHKLM,Software\\X,V,,1\n", "6:1:4",
+         kHead + "[A]\nAddReg=R\n[R]\nHKR,,V,,1\n[B]\nHKLM,Software\\X,V,,1\n"},
+        {InfFault::kDestinationNot13, kHead + "[DestinationDirs]\nDefaultDestDir=12\n", "4:16:2",
+         kHead + "[DestinationDirs]\nDefaultDestDir=13\nF=13\n[A]\nCopyFiles=F\n[F]\n"},
+        {InfFault::kServiceKeyOutsideParameters,
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nAddReg=SvcReg\n[SvcReg]\nHKR,,Level,0x10001,1\n", "8:1:3",
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nAddReg=SvcReg\n[SvcReg]\nHKR,Parameters,Level,0x10001,1\n"},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.shows);
+        for (const vp::InfMode mode : {vp::InfMode::kDeclarative, vp::InfMode::kUniversal, vp::InfMode::kDriver}) {
+            vp::InfSource source{"t.inf", false};
+            source.mode = mode;
+            const vp::InfReport shows = vp::CheckInfText(c.shows.data(), c.shows.size(), source);
+            const vp::InfReport quiet = vp::CheckInfText(c.quiet.data(), c.quiet.size(), source);
+            EXPECT_EQ(Marks(shows, c.fault), mode == vp::InfMode::kDriver ? c.mark : "");
+            EXPECT_EQ(Marks(quiet, c.fault), "");
+        }
+    }
 }
 
 TEST(InfCheck, ReportCountsAndOrder) {
@@ -299,7 +524,8 @@ TEST(InfCheck, AStoppedCheckEndsEarly) {
 // Microsoft's public driver samples (beside the clone, never in it) follow the
 // documented rules, so the checker finds no error in them but their three own
 // slips: a property section named and never written (in both netvadapter
-// INFs, with a %REG_SZ% no [Strings] defines) and PnpLockdown given twice.
+// INFs, with a %REG_SZ% no [Strings] defines), PnpLockdown given twice, and
+// "Microsoft" as the Provider, which is Windows' own INFs' alone.
 TEST(InfCheck, DriverSamplesGiveNoError) {
     const std::filesystem::path samples = std::filesystem::path(VP_INFCORPUS) / "driver-samples";
     if (!std::filesystem::is_directory(samples)) GTEST_SKIP() << "no driver samples at " << samples.string();
@@ -312,7 +538,8 @@ TEST(InfCheck, DriverSamplesGiveNoError) {
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const vp::InfReport report = vp::CheckInfFileBytes(name, bytes.data(), bytes.size());
         SCOPED_TRACE(name);
-        if (name.find("netvadapter") != std::string::npos || name.find("UcmTcpciCxClientSample") != std::string::npos)
+        if (name.find("netvadapter") != std::string::npos || name.find("UcmTcpciCxClientSample") != std::string::npos ||
+            name.find("TrEEOSService") != std::string::npos)
             continue;
         for (const vp::InfProblem& p : report.problems)
             EXPECT_EQ(vp::InfFaultSeverity(p.fault), vp::InfSeverity::kWarning)
