@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Scintilla.h"
+#include "checks.h"
 #include "doccontrols.h"
 #include "infcheck.h"
 #include "infnavigate.h"
@@ -27,7 +28,8 @@ LRESULT Sci(HWND editor, UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMess
 // An index built beside the window's thread, from a copy of the text.
 struct IndexJob {
     std::string text;
-    bool inf = true;
+    std::string fileName;
+    InfIndex stale;  // the document's last index: let go here, not on the window's thread
     InfIndex index;
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};
@@ -46,12 +48,16 @@ struct DocumentNavigation {
 };
 
 std::map<HWND, DocumentNavigation> g_navigation;
+constexpr size_t kMostPlaces = 100;
 
 DWORD WINAPI IndexThreadMain(LPVOID parameter) {
     std::unique_ptr<std::shared_ptr<IndexJob>> held(static_cast<std::shared_ptr<IndexJob>*>(parameter));
     IndexJob& job = **held;
     try {
-        job.index.Build(std::move(job.text), job.inf, &job.stop);
+        job.stale = InfIndex();
+        InfSource source{job.fileName, false};
+        const bool inf = InfKindOf(job.text.data(), job.text.size(), source) == InfKind::kInf;
+        job.index.Build(std::move(job.text), inf, &job.stop);
     } catch (...) {
         // Out of memory: the index stays empty, the commands say it is not ready.
     }
@@ -95,9 +101,9 @@ const InfIndex* CurrentIndex(HWND document) {
     if (nav.job) nav.job->stop.store(true);
     nav.job.reset();
     std::string text = EditorTextCopy(editor);
-    InfSource source{fileName, false};
-    const bool inf = InfKindOf(text.data(), text.size(), source) == InfKind::kInf;
     if (text.size() <= kMostBytesIndexedAtOnce) {
+        InfSource source{fileName, false};
+        const bool inf = InfKindOf(text.data(), text.size(), source) == InfKind::kInf;
         nav.index.Build(std::move(text), inf);
         nav.indexedChange = nav.change;
         nav.indexedFile = fileName;
@@ -105,7 +111,9 @@ const InfIndex* CurrentIndex(HWND document) {
     }
     auto job = std::make_shared<IndexJob>();
     job->text = std::move(text);
-    job->inf = inf;
+    job->fileName = fileName;
+    job->stale = std::move(nav.index);
+    nav.index = InfIndex();
     auto* parameter = new std::shared_ptr<IndexJob>(job);
     HANDLE thread = CreateThread(nullptr, 0, IndexThreadMain, parameter, 0, nullptr);
     if (thread == nullptr) {
@@ -146,9 +154,16 @@ void AppendToConsole(HWND console, UINT codePage, const std::string& text) {
 
 }  // namespace
 
-void NoteNavigateChange(HWND document) {
+void NoteNavigateChange(HWND document, intptr_t position, intptr_t length, bool inserted) {
     const auto found = g_navigation.find(document);
-    if (found != g_navigation.end()) ++found->second.change;
+    if (found == g_navigation.end()) return;
+    DocumentNavigation& nav = found->second;
+    ++nav.change;
+    for (std::vector<intptr_t>* places : {&nav.back, &nav.forward})
+        for (intptr_t& at : *places) {
+            if (at <= position) continue;
+            at = inserted ? at + length : std::max(position, at - length);
+        }
 }
 
 void ForgetNavigate(HWND document) {
@@ -166,6 +181,8 @@ void NoteJump(HWND document, intptr_t before) {
     if (document == nullptr || before < 0 || Sci(EditorOf(document), SCI_GETCURRENTPOS) == before) return;
     DocumentNavigation& nav = g_navigation[document];
     nav.back.push_back(before);
+    // Each edit moves the places: a bounded list keeps that cheap.
+    if (nav.back.size() > kMostPlaces) nav.back.erase(nav.back.begin());
     nav.forward.clear();
 }
 
@@ -238,7 +255,11 @@ void ShowMeaning(HWND document) {
     if (!index) return Note(document, "not ready: the text is still being read", false);
     std::string meaning = index->Meaning(static_cast<size_t>(caret));
     if (meaning.empty()) meaning = "nothing known of this";
-    Sci(editor, SCI_CALLTIPSHOW, static_cast<WPARAM>(caret), reinterpret_cast<LPARAM>(meaning.c_str()));
+    // A problem marked there keeps its own tip; the meaning goes to the status line.
+    Sci(editor, SCI_CALLTIPCANCEL);
+    ShowProblemTip(document, editor, caret);
+    if (!Sci(editor, SCI_CALLTIPACTIVE))
+        Sci(editor, SCI_CALLTIPSHOW, static_cast<WPARAM>(caret), reinterpret_cast<LPARAM>(meaning.c_str()));
     Note(document, meaning);
 }
 

@@ -14,8 +14,9 @@ namespace vp {
 // A text above this is indexed on a thread of its own: the commands say "not ready" meanwhile.
 constexpr size_t kMostBytesIndexedAtOnce = 4u << 20;
 
-// The document's text changed (any edit): its index is stale.
-void NoteNavigateChange(HWND document);
+// The document's text changed (any edit): its index is stale, and the Back
+// and Forward places after the change move with the text.
+void NoteNavigateChange(HWND document, intptr_t position, intptr_t length, bool inserted);
 void ForgetNavigate(HWND document);
 
 // F12: the caret to the definition of the name under it; the status line says when there is none.

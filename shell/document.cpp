@@ -89,7 +89,7 @@ void DocOnNotify(HWND hwnd, const NMHDR* header) {
             TrackLineEnds(hwnd, header->hwndFrom, n->modificationType, n->position, n->length, n->text);
             if ((n->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) {
                 NoteCheckedChange(hwnd);
-                NoteNavigateChange(hwnd);
+                NoteNavigateChange(hwnd, n->position, n->length, (n->modificationType & SC_MOD_INSERTTEXT) != 0);
             }
         }
     }

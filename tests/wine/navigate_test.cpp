@@ -161,6 +161,11 @@ TEST_F(Navigate, EachCommandFollowsTheNamesInEachEncoding) {
         Caret(editor, "CopyFiles=Nav_Files", 12);
         Command(IDM_EDIT_GOTODEFINITION);
         EXPECT_EQ(Line(editor), 9);
+        // Back after another edit above: the place moved with the text.
+        const LRESULT source = static_cast<LRESULT>(ControlText(editor).find("CopyFiles=Nav_Files") + 12);
+        Sci(editor, SCI_INSERTTEXT, 0, reinterpret_cast<LPARAM>("; x\r\n"));
+        Command(IDM_EDIT_NAVIGATEBACK);
+        EXPECT_EQ(Sci(editor, SCI_GETCURRENTPOS), source + 5);
 
         // F2: a taken name is refused in the dialog; a free one renames every place as one undo step.
         const std::string before = ControlText(editor);
@@ -182,6 +187,43 @@ TEST_F(Navigate, EachCommandFollowsTheNamesInEachEncoding) {
         Close(document);
         answers_.answers.clear();
     }
+}
+
+TEST_F(Navigate, EachCommandHasItsKeyAndItsEditMenuItem) {
+    struct Key {
+        BYTE modifiers;
+        WORD key;
+        int command;
+        const char* item;  // its Edit menu text, the key after the tab
+    };
+    const Key keys[] = {
+        {0, VK_F12, IDM_EDIT_GOTODEFINITION, "Go To &Definition\tF12"},
+        {FCONTROL, VK_OEM_MINUS, IDM_EDIT_NAVIGATEBACK, "Navigate Bac&k\tCtrl+-"},
+        {FALT, VK_LEFT, IDM_EDIT_NAVIGATEBACK, nullptr},
+        {FCONTROL | FSHIFT, VK_OEM_MINUS, IDM_EDIT_NAVIGATEFORWARD, "Navigate For&ward\tCtrl+Shift+-"},
+        {FALT, VK_RIGHT, IDM_EDIT_NAVIGATEFORWARD, nullptr},
+        {FSHIFT, VK_F12, IDM_EDIT_FINDREFERENCES, "Find Re&ferences\tShift+F12"},
+        {FCONTROL | FSHIFT, VK_SPACE, IDM_EDIT_MEANING, "&What It Means\tCtrl+Shift+Space"},
+        {0, VK_F2, IDM_EDIT_RENAME, "Rena&me\tF2"},
+    };
+    HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ACCEL));
+    ASSERT_NE(table, nullptr);
+    ACCEL entries[128] = {};
+    const int count = CopyAcceleratorTableA(table, entries, 128);
+    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MENU));
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.command);
+        int found = 0;
+        for (int i = 0; i < count; ++i)
+            if (entries[i].key == k.key && (entries[i].fVirt & (FCONTROL | FSHIFT | FALT)) == k.modifiers)
+                found = entries[i].cmd;
+        EXPECT_EQ(found, k.command);
+        if (!k.item) continue;
+        char text[128] = {};
+        EXPECT_GT(GetMenuStringA(menu, static_cast<UINT>(k.command), text, sizeof text, MF_BYCOMMAND), 0);
+        EXPECT_STREQ(text, k.item);
+    }
+    DestroyMenu(menu);
 }
 
 }  // namespace
