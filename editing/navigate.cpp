@@ -33,6 +33,7 @@ struct IndexJob {
     InfIndex index;
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};
+    bool started = false;  // the copy is done and the thread has it (the window's thread's own)
 };
 
 struct DocumentNavigation {
@@ -48,6 +49,9 @@ struct DocumentNavigation {
 };
 
 std::map<HWND, DocumentNavigation> g_navigation;
+// The document window's timer that copies a big text for its index, a slice a message.
+constexpr UINT_PTR kIndexCopyTimer = 35;
+constexpr size_t kCopySlice = 1u << 20;
 constexpr size_t kMostPlaces = 100;
 
 DWORD WINAPI IndexThreadMain(LPVOID parameter) {
@@ -66,6 +70,49 @@ DWORD WINAPI IndexThreadMain(LPVOID parameter) {
 }
 
 HWND EditorOf(HWND document) { return GetDlgItem(document, IDC_EDITOR); }
+
+void StartIndexThread(DocumentNavigation& nav) {
+    auto* parameter = new std::shared_ptr<IndexJob>(nav.job);
+    HANDLE thread = CreateThread(nullptr, 0, IndexThreadMain, parameter, 0, nullptr);
+    if (thread == nullptr) {
+        delete parameter;
+        nav.job.reset();  // the next command tries again
+        return;
+    }
+    CloseHandle(thread);
+    nav.job->started = true;
+}
+
+// One slice of the copy of a big text: never across the editor's gap, so that
+// the editor moves none of its text for it.
+void CALLBACK CopySlice(HWND document, UINT, UINT_PTR, DWORD) {
+    const auto found = g_navigation.find(document);
+    if (found == g_navigation.end() || !found->second.job || found->second.job->started) {
+        KillTimer(document, kIndexCopyTimer);
+        return;
+    }
+    DocumentNavigation& nav = found->second;
+    if (nav.jobChange != nav.change) {
+        // The text changed under the copy: given up; the next command starts again.
+        KillTimer(document, kIndexCopyTimer);
+        nav.job.reset();
+        return;
+    }
+    IndexJob& job = *nav.job;
+    HWND editor = EditorOf(document);
+    const size_t length = static_cast<size_t>(Sci(editor, SCI_GETLENGTH));
+    const size_t gap = static_cast<size_t>(Sci(editor, SCI_GETGAPPOSITION));
+    const size_t from = job.text.size();
+    size_t to = std::min(from + kCopySlice, length);
+    if (from < gap && to > gap) to = gap;
+    if (to > from) {
+        const char* run = reinterpret_cast<const char*>(Sci(editor, SCI_GETRANGEPOINTER, from, static_cast<LPARAM>(to - from)));
+        if (run != nullptr) job.text.append(run, to - from);
+    }
+    if (job.text.size() < length) return;
+    KillTimer(document, kIndexCopyTimer);
+    StartIndexThread(nav);
+}
 
 std::string EditorTextCopy(HWND editor) {
     const LRESULT length = Sci(editor, SCI_GETLENGTH);
@@ -97,11 +144,11 @@ const InfIndex* CurrentIndex(HWND document) {
         nav.job.reset();
         if (nav.indexedChange == nav.change && nav.index.Ready()) return &nav.index;
     }
-    if (nav.job && nav.jobChange == nav.change) return nullptr;  // still building
+    if (nav.job && nav.jobChange == nav.change) return nullptr;  // still copying or building
     if (nav.job) nav.job->stop.store(true);
     nav.job.reset();
-    std::string text = EditorTextCopy(editor);
-    if (text.size() <= kMostBytesIndexedAtOnce) {
+    if (length <= kMostBytesIndexedAtOnce) {
+        std::string text = EditorTextCopy(editor);
         InfSource source{fileName, false};
         const bool inf = InfKindOf(text.data(), text.size(), source) == InfKind::kInf;
         nav.index.Build(std::move(text), inf);
@@ -109,20 +156,16 @@ const InfIndex* CurrentIndex(HWND document) {
         nav.indexedFile = fileName;
         return &nav.index;
     }
+    // A big text is copied a slice per timer message, so that no command and
+    // no key waits for the whole copy; the thread starts once it is done.
     auto job = std::make_shared<IndexJob>();
-    job->text = std::move(text);
+    job->text.reserve(length);
     job->fileName = fileName;
     job->stale = std::move(nav.index);
     nav.index = InfIndex();
-    auto* parameter = new std::shared_ptr<IndexJob>(job);
-    HANDLE thread = CreateThread(nullptr, 0, IndexThreadMain, parameter, 0, nullptr);
-    if (thread == nullptr) {
-        delete parameter;
-        return nullptr;
-    }
-    CloseHandle(thread);
     nav.job = job;
     nav.jobChange = nav.change;
+    SetTimer(document, kIndexCopyTimer, USER_TIMER_MINIMUM, CopySlice);
     return nullptr;
 }
 
@@ -170,6 +213,7 @@ void ForgetNavigate(HWND document) {
     const auto found = g_navigation.find(document);
     if (found == g_navigation.end()) return;
     if (found->second.job) found->second.job->stop.store(true);
+    KillTimer(document, kIndexCopyTimer);
     g_navigation.erase(found);
 }
 

@@ -189,6 +189,45 @@ TEST_F(Navigate, EachCommandFollowsTheNamesInEachEncoding) {
     }
 }
 
+TEST_F(Navigate, ABigTextIsReadBesideTheWindowAndThenFollowed) {
+    // Over the size indexed at once: the commands say "not ready" until the index is there.
+    std::string text = "[Version]\r\nSignature=\"$Windows NT$\"\r\n[Install]\r\nCopyFiles=Far_Files\r\n";
+    while (text.size() < (5u << 20)) text += "; a comment line that only takes room in the file\r\n";
+    text += "[Far_Files]\r\nfar.sys\r\n";
+    HWND document = vp::g_hwndCurrentDocument;
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    Sci(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const LRESULT from = static_cast<LRESULT>(text.find("Far_Files") + 2);
+    Sci(editor, SCI_GOTOPOS, static_cast<WPARAM>(from));
+    Command(IDM_EDIT_GOTODEFINITION);
+    EXPECT_EQ(Sci(editor, SCI_GETCURRENTPOS), from);
+    EXPECT_EQ(StatusPart(document, 0), L"not ready: the text is still being read");
+    const LRESULT header = static_cast<LRESULT>(text.find("[Far_Files]"));
+    const DWORD start = GetTickCount();
+    while (Sci(editor, SCI_GETCURRENTPOS) != header && GetTickCount() - start < 30000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+        Sci(editor, SCI_GOTOPOS, static_cast<WPARAM>(from));
+        Command(IDM_EDIT_GOTODEFINITION);
+    }
+    EXPECT_EQ(Sci(editor, SCI_GETCURRENTPOS), header);
+    // An edit while the next copy runs gives it up; the answer then is the edited text's.
+    Sci(editor, SCI_INSERTTEXT, 0, reinterpret_cast<LPARAM>("; x\r\n"));
+    Sci(editor, SCI_GOTOPOS, static_cast<WPARAM>(from + 5));
+    Command(IDM_EDIT_GOTODEFINITION);
+    Sci(editor, SCI_INSERTTEXT, 0, reinterpret_cast<LPARAM>("; y\r\n"));
+    const DWORD again = GetTickCount();
+    while (Sci(editor, SCI_GETCURRENTPOS) != header + 10 && GetTickCount() - again < 30000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+        Sci(editor, SCI_GOTOPOS, static_cast<WPARAM>(from + 10));
+        Command(IDM_EDIT_GOTODEFINITION);
+    }
+    EXPECT_EQ(Sci(editor, SCI_GETCURRENTPOS), header + 10);
+    Sci(editor, SCI_SETSAVEPOINT);
+    answers_.answers = {IDNO};
+}
+
 TEST_F(Navigate, EachCommandHasItsKeyAndItsEditMenuItem) {
     struct Key {
         BYTE modifiers;
