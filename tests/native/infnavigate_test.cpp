@@ -468,3 +468,38 @@ TEST(InfNavigate, StopsWhenAskedAndStaysLinear) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts of the characters that matter to the index, in every order: each
+// query at each position answers, and a rename's edits stay in order and in the text.
+TEST(InfNavigate, AnyTextAnswersEveryQueryEverywhere) {
+    static const char kAlphabet[] = "[]=,;%\"\\\r\n .NTamd64xy@0123";
+    uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 300; ++round) {
+        std::string text = round % 2 ? "[Version]\nSignature=\"$Windows NT$\"\n[Manufacturer]\nM=Mo,NTamd64\n" : "";
+        const size_t length = 20 + next() % 200;
+        for (size_t i = 0; i < length; ++i) text += kAlphabet[next() % (sizeof kAlphabet - 1)];
+        for (const bool inf : {true, false}) {
+            const vp::InfIndex index = Index(text, inf);
+            ASSERT_TRUE(index.Ready());
+            for (size_t at = 0; at <= text.size(); ++at) {
+                const vp::InfDefinition d = index.Definition(at);
+                for (const vp::InfPlace& p : d.places) EXPECT_LE(p.position, text.size());
+                index.References(at);
+                index.Meaning(at);
+                const std::vector<vp::InfEdit> edits = index.RenameEdits(at, "Renamed");
+                size_t end = 0;
+                for (const vp::InfEdit& e : edits) {
+                    EXPECT_LE(end, e.begin) << text;
+                    EXPECT_LE(e.begin, e.end);
+                    EXPECT_LE(e.end, text.size());
+                    end = e.end;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
