@@ -13,8 +13,10 @@ inline std::string MakeCleanInf(size_t bytes) {
     std::mt19937 rng(29);
     std::string text = "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Sample\r\n"
                        "ClassGuid={78A1C341-4539-11d3-B88D-00C04FAD5171}\r\nProvider=%Provider%\r\n"
-                       "DriverVer=03/20/2003,5.0.3788.0\r\n\r\n[Manufacturer]\r\n%Provider%=Models,NTamd64\r\n\r\n";
-    std::string models = "[Models.NTamd64]\r\n", strings = "[Strings]\r\nProvider=\"Sample maker\"\r\n";
+                       "DriverVer=03/20/2003,5.0.3788.0\r\nCatalogFile=sample.cat\r\nPnpLockdown=1\r\n\r\n"
+                       "[DestinationDirs]\r\nDefaultDestDir=13\r\n\r\n"
+                       "[Manufacturer]\r\n%Provider%=Models,NTamd64.10.0...16299\r\n\r\n";
+    std::string models = "[Models.NTamd64.10.0...16299]\r\n", strings = "[Strings]\r\nProvider=\"Sample maker\"\r\n";
     for (long n = 0; text.size() + models.size() + strings.size() < bytes; ++n) {
         const std::string d = "Dev" + std::to_string(n);
         models += "%" + d + ".Desc%=" + d + ".Install,PCI\\VEN_" + std::to_string(1000 + rng() % 9000) + "\r\n";

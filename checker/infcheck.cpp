@@ -570,6 +570,15 @@ struct Where {
     uint32_t line, column, length;
 };
 
+// A keyless line: a file list's file, a registry list's line, ...
+struct FileLine {
+    uint32_t section;
+    std::string_view name;  // the source name: the second field, else the first
+    Where where;
+    std::string_view destination;  // the first field
+    Where first;
+};
+
 // A [Version] value, checked once the strings are known.
 struct Value {
     std::string_view text;
@@ -610,16 +619,21 @@ struct Directive {
 };
 constexpr Reference::Kind kNamed = Reference::kSection;
 const Directive kDirectives[] = {
-    {"copyfiles"sv, 0, kNamed, "CopyFiles"sv},          {"addreg"sv, 0, kNamed, "AddReg"sv},         {"delreg"sv, 0, kNamed, "DelReg"sv},
-    {"bitreg"sv, 0, kNamed, "BitReg"sv},             {"delfiles"sv, 0, kNamed, "DelFiles"sv},       {"renfiles"sv, 0, kNamed, "RenFiles"sv},
-    {"needs"sv, 0, Reference::kNeeds, "Needs"sv},   {"addservice"sv, 0x0C, kNamed, "AddService"sv},  {"addinterface"sv, 0x04, kNamed, "AddInterface"sv},
-    {"kmdfservice"sv, 0x02, kNamed, "KmdfService"sv},     {"umdfservice"sv, 0x02, kNamed, "UmdfService"sv}, {"addcomponent"sv, 0x04, kNamed, "AddComponent"sv},
-    {"addsoftware"sv, 0x04, kNamed, "AddSoftware"sv},     {"addfilter"sv, 0x04, kNamed, "AddFilter"sv},   {"addproperty"sv, 0, kNamed, "AddProperty"sv},
-    {"delproperty"sv, 0, kNamed, "DelProperty"sv},        {"registerdlls"sv, 0, kNamed, "RegisterDlls"sv},   {"unregisterdlls"sv, 0, kNamed, "UnregisterDlls"sv},
-    {"updateinis"sv, 0, kNamed, "UpdateInis"sv},         {"updateinifields"sv, 0, kNamed, "UpdateIniFields"sv}, {"ini2reg"sv, 0, kNamed, "Ini2Reg"sv},
-    {"profileitems"sv, 0, kNamed, "ProfileItems"sv},       {"addpowersetting"sv, 0, kNamed, "AddPowerSetting"sv}, {"addeventprovider"sv, 0x02, kNamed, "AddEventProvider"sv},
-    {"addtrigger"sv, 0, kNamed, "AddTrigger"sv},         {"events"sv, 0, Reference::kUseOnly, "Events"sv}, {"devicedata"sv, 0, Reference::kUseOnly, "DeviceData"sv},
-    {"logconfig"sv, 0, kNamed, "LogConfig"sv},          {"wmiinterface"sv, 0x04, kNamed, "WMIInterface"sv},
+    {"copyfiles"sv, 0, kNamed, "CopyFiles"sv}, {"addreg"sv, 0, kNamed, "AddReg"sv},
+    {"delreg"sv, 0, kNamed, "DelReg"sv}, {"bitreg"sv, 0, kNamed, "BitReg"sv},
+    {"delfiles"sv, 0, kNamed, "DelFiles"sv}, {"renfiles"sv, 0, kNamed, "RenFiles"sv},
+    {"needs"sv, 0, Reference::kNeeds, "Needs"sv}, {"addservice"sv, 0x0C, kNamed, "AddService"sv},
+    {"addinterface"sv, 0x04, kNamed, "AddInterface"sv}, {"kmdfservice"sv, 0x02, kNamed, "KmdfService"sv},
+    {"umdfservice"sv, 0x02, kNamed, "UmdfService"sv}, {"addcomponent"sv, 0x04, kNamed, "AddComponent"sv},
+    {"addsoftware"sv, 0x04, kNamed, "AddSoftware"sv}, {"addfilter"sv, 0x04, kNamed, "AddFilter"sv},
+    {"addproperty"sv, 0, kNamed, "AddProperty"sv}, {"delproperty"sv, 0, kNamed, "DelProperty"sv},
+    {"registerdlls"sv, 0, kNamed, "RegisterDlls"sv}, {"unregisterdlls"sv, 0, kNamed, "UnregisterDlls"sv},
+    {"updateinis"sv, 0, kNamed, "UpdateInis"sv}, {"updateinifields"sv, 0, kNamed, "UpdateIniFields"sv},
+    {"ini2reg"sv, 0, kNamed, "Ini2Reg"sv}, {"profileitems"sv, 0, kNamed, "ProfileItems"sv},
+    {"addpowersetting"sv, 0, kNamed, "AddPowerSetting"sv}, {"addeventprovider"sv, 0x02, kNamed, "AddEventProvider"sv},
+    {"addtrigger"sv, 0, kNamed, "AddTrigger"sv}, {"events"sv, 0, Reference::kUseOnly, "Events"sv},
+    {"devicedata"sv, 0, Reference::kUseOnly, "DeviceData"sv}, {"logconfig"sv, 0, kNamed, "LogConfig"sv},
+    {"wmiinterface"sv, 0x04, kNamed, "WMIInterface"sv},
 };
 
 const Directive* FindDirective(std::string_view key) {
@@ -663,6 +677,9 @@ struct InfCheckTables {
     std::deque<std::string> owned;  // composed names; a deque never moves them
     std::vector<TokenUse> tokens;
     NameTable<StringInfo> strings;
+    std::vector<Reference> copyRefs;
+    std::vector<FileLine> fileLines;
+    NameTable<NameInfo> destinations;  // of the files copied
 
     // Empty, with the memory of the big ones kept (their elements need no destructor).
     void Clear() {
@@ -675,6 +692,9 @@ struct InfCheckTables {
         owned.clear();
         tokens.clear();
         strings.Clear();
+        copyRefs.clear();
+        fileLines.clear();
+        destinations.Clear();
     }
 };
 
@@ -688,7 +708,8 @@ public:
           ansiToUtf8_(source.ansiToUtf8), stop_(source.stop),
           arguments_(tables.arguments), sections_(tables.sections), names_(tables.names), keys_(tables.keys),
           references_(tables.references), candidates_(tables.candidates), owned_(tables.owned),
-          tokens_(tables.tokens), strings_(tables.strings) {
+          tokens_(tables.tokens), strings_(tables.strings), copyRefs_(tables.copyRefs), fileLines_(tables.fileLines),
+          destinations_(tables.destinations) {
         tables.Clear();
         for (size_t f = 0; f < static_cast<size_t>(InfFault::kCount); ++f) {
             const InfFault fault = static_cast<InfFault>(f);
@@ -1308,15 +1329,9 @@ private:
             if (entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing)
                 service[names_[entry].section] = true;
         }
-        NameTable<NameInfo> destinations;
-        bool copies = !singleCopies_.empty();
-        for (const FileLine& f : fileLines_) {
-            if (Stopped()) return false;
-            if (!copied[f.section]) continue;
-            copies = true;
-            destinations.Index(f.destination);
-        }
-        for (const auto& [file, where] : singleCopies_) destinations.Index(file);
+        // The binaries to look for, by file name; then one walk over the files copied finds them.
+        NameTable<NameInfo>& binaries = destinations_;
+        std::vector<std::pair<uint32_t, const ServiceBinary*>> checked;
         for (const ServiceBinary& b : serviceBinaries_) {
             if (Stopped()) return false;
             if (!service[b.section] || b.value.empty() || Holds(b.value, '$') || HoldsPlaceholder(b.value)) continue;
@@ -1330,10 +1345,24 @@ private:
             // driver store's it may well be Windows' own (%12%\WUDFRd.sys).
             if (!ParseNumber(b.value.substr(1, close - 1), dirid) || dirid != 13) continue;
             const size_t slash = b.value.find_last_of("\\/");
-            const std::string_view file = slash == std::string_view::npos ? b.value : b.value.substr(slash + 1);
-            if (copies && destinations.Find(file) == NameTable<NameInfo>::kMissing)
-                Add(InfFault::kServiceBinaryNotCopied, b.where, b.value);
+            checked.push_back({binaries.Index(slash == std::string_view::npos ? b.value : b.value.substr(slash + 1)), &b});
         }
+        if (checked.empty()) return true;
+        bool copies = !singleCopies_.empty();
+        const auto found = [&](std::string_view file) {
+            const uint32_t entry = binaries.Find(file);
+            if (entry != NameTable<NameInfo>::kMissing) binaries[entry].used = true;
+        };
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (!copied[f.section]) continue;
+            copies = true;
+            found(f.destination);
+        }
+        for (const auto& [file, where] : singleCopies_) found(file);
+        if (!copies) return true;
+        for (const auto& [entry, b] : checked)
+            if (!binaries[entry].used) Add(InfFault::kServiceBinaryNotCopied, b->where, b->value);
         return true;
     }
 
@@ -1581,15 +1610,8 @@ private:
     Value provider_, className_, classGuid_, pnpLockdown_;
     // The copy chain: CopyFiles= targets, the file lines of every section,
     // [SourceDisksFiles] and [SourceDisksNames] keys, [DestinationDirs] keys.
-    struct FileLine {
-        uint32_t section;
-        std::string_view name;  // the source name: the second field, else the first
-        Where where;
-        std::string_view destination;  // the first field
-        Where first;
-    };
-    std::vector<Reference> copyRefs_;
-    std::vector<FileLine> fileLines_;
+
+
     std::vector<std::pair<std::string_view, Where>> singleCopies_, diskRefs_;
     NameTable<NameInfo> sourceFiles_, diskIds_, destinationDirs_;
     bool manufacturerSeen_ = false, mayBeModels_ = true;
@@ -1617,12 +1639,17 @@ private:
     std::deque<std::string>& owned_;
     std::vector<TokenUse>& tokens_;
     NameTable<StringInfo>& strings_;
+    std::vector<Reference>& copyRefs_;
+    std::vector<FileLine>& fileLines_;
+    NameTable<NameInfo>& destinations_;
     uint32_t occurrence_ = 0;  // counts section headers
 };
 
 // An AutoRun file shares the extension but is read as an INI file: it has an
 // [AutoRun] section and no [Version], whatever it is called.
 bool IsAutoRunText(const char* text, size_t length) {
+    // An AutoRun file is small; a driver INF of megabytes need not be read twice to say it is none.
+    length = std::min<size_t>(length, 64 * 1024);
     bool autoRun = false;
     for (size_t at = 0; at < length;) {
         size_t e = at;
@@ -1740,7 +1767,9 @@ bool IsIniName(std::string_view fileName) {
 
 InfKind InfKindOf(const char* text, size_t length, const InfSource& source) {
     if (IsInfDocument(source.fileName, text, length)) return InfKind::kInf;
-    if (source.iniByChoice || IsIniName(source.fileName) || IsAutoRunText(text, length)) return InfKind::kIni;
+    // A document not yet saved has no name to go by: in an editor of INI and INF files it is most likely one.
+    if (source.iniByChoice || source.fileName.empty() || IsIniName(source.fileName) || IsAutoRunText(text, length))
+        return InfKind::kIni;
     return InfKind::kNone;
 }
 

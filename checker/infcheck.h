@@ -145,7 +145,7 @@ bool IsInfDocument(std::string_view fileName, const char* text, size_t length);
 bool IsIniName(std::string_view fileName);
 
 // Which rules a document gets: INF, INI (by its name, by its content as an
-// AutoRun file, or by the user's choice), or none.
+// AutoRun file, by the user's choice, or a document without a name yet), or none.
 InfKind InfKindOf(const char* text, size_t length, const InfSource& source);
 
 // Checks the whole text (ANSI bytes, or UTF-8 for a Unicode document) in one

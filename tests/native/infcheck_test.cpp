@@ -305,7 +305,7 @@ TEST(InfCheck, EachFileGetsItsRulesOrNone) {
         {"drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n[AutoRun]\n", false, vp::InfKind::kInf},
         {"notes.txt", "[Main]\nk=v\nk=w\n", false, vp::InfKind::kNone},
         {"script.vim", "\xE8\x9A\n[x\n", false, vp::InfKind::kNone},
-        {"", "[Main]\n", false, vp::InfKind::kNone},
+        {"", "[Main]\n", false, vp::InfKind::kIni},  // a new document, not yet named
         {"notes.txt", "[Main]\nk=v\nk=w\n", true, vp::InfKind::kIni},
     };
     for (const Kind& k : kinds) {

@@ -3,7 +3,7 @@
 # error (both as anchored regular expressions), then the command.
 include(${CMAKE_CURRENT_LIST_DIR}/cli_expect.cmake)
 
-set(head "[Version]\r\nSignature=\"$Windows NT$\"\r\n")
+set(head "[Version]\r\nSignature=\"$Windows NT$\"\r\nPnpLockdown=1\r\n")
 file(WRITE ${WORK}/clean.inf "${head}[DefaultInstall]\r\nCopyFiles=@drv.sys\r\n")
 file(WRITE ${WORK}/warned.inf "${head}[Lonely]\r\n")
 file(WRITE ${WORK}/broken.inf "${head}[DefaultInstall]\r\nCopyFiles=Drivers_Dir\r\n")
@@ -25,15 +25,15 @@ file(WRITE ${WORK}/wide.hex "${hex}")
 execute_process(COMMAND printf "${escaped}" OUTPUT_FILE ${WORK}/wide.inf)
 
 set(usage "usage: vpcheck FILE\\.\\.\\. [^\n]*\n +vpcheck --help \\| --version\nexit status: [^\n]*\n")
-set(missing "[^\n]*broken\\.inf\\(4,11\\): error INF1203: section \\[Drivers_Dir\\] is referenced but not defined\n")
+set(missing "[^\n]*broken\\.inf\\(5,11\\): error INF1203: section \\[Drivers_Dir\\] is referenced but not defined\n")
 
 expect(0 "" "" ${VPCHECK} ${WORK}/clean.inf)
-expect(0 "[^\n]*warned\\.inf\\(3,2\\): warning INF2083: section \\[Lonely\\] is not used\n" "" ${VPCHECK} ${WORK}/warned.inf)
+expect(0 "[^\n]*warned\\.inf\\(4,2\\): warning INF2083: section \\[Lonely\\] is not used\n" "" ${VPCHECK} ${WORK}/warned.inf)
 expect(1 "${missing}" "" ${VPCHECK} ${WORK}/broken.inf)
 expect(1 "${missing}" "" ${VPCHECK} ${WORK}/clean.inf ${WORK}/broken.inf)
 expect(0 "[^\n]*plain\\.ini\\(3,1\\): warning INI1088: key k is given twice in one section; programs read only one\n" ""
        ${VPCHECK} ${WORK}/plain.ini)
-expect(1 "[^\n]*wide\\.inf\\(4,11\\): error INF1203: [^\n]*\n[^\n]*wide\\.inf\\(6,1\\): warning VP2001: string A is never used\n" ""
+expect(1 "[^\n]*wide\\.inf\\(5,11\\): error INF1203: [^\n]*\n[^\n]*wide\\.inf\\(7,1\\): warning VP2001: string A is never used\n" ""
        ${VPCHECK} ${WORK}/wide.inf)
 expect(2 "${missing}" "vpcheck: cannot read [^\n]*missing\\.inf\n" ${VPCHECK} ${WORK}/missing.inf ${WORK}/broken.inf)
 expect(2 "" "vpcheck: cannot read [^\n]*\n" ${VPCHECK} ${WORK})
