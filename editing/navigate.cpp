@@ -251,8 +251,18 @@ void GoToDefinition(HWND document) {
     }
 }
 
+// Alt+Left and Alt+Right come as accelerators, so the system's window
+// procedure never sees the arrow; Wine's then takes the release of Alt for a
+// lone Alt and opens the menu bar, which eats the next key. Showing it the
+// arrow ends that (on Windows it changes nothing).
+void ShowArrowToSystem(HWND document, WPARAM arrow) {
+    if (GetKeyState(VK_MENU) >= 0) return;
+    DefWindowProcA(GetAncestor(document, GA_ROOT), WM_SYSKEYDOWN, arrow, static_cast<LPARAM>(KF_ALTDOWN) << 16);
+}
+
 void NavigateBack(HWND document) {
     if (document == nullptr) return;
+    ShowArrowToSystem(document, VK_LEFT);
     DocumentNavigation& nav = g_navigation[document];
     if (nav.back.empty()) return Note(document, "nothing to go back to", false);
     nav.forward.push_back(Sci(EditorOf(document), SCI_GETCURRENTPOS));
@@ -263,6 +273,7 @@ void NavigateBack(HWND document) {
 
 void NavigateForward(HWND document) {
     if (document == nullptr) return;
+    ShowArrowToSystem(document, VK_RIGHT);
     DocumentNavigation& nav = g_navigation[document];
     if (nav.forward.empty()) return Note(document, "nothing to go forward to", false);
     nav.back.push_back(Sci(EditorOf(document), SCI_GETCURRENTPOS));

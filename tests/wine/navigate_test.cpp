@@ -236,13 +236,13 @@ TEST_F(Navigate, EachCommandHasItsKeyAndItsEditMenuItem) {
         const char* item;  // its Edit menu text, the key after the tab
     };
     const Key keys[] = {
-        {0, VK_F12, IDM_EDIT_GOTODEFINITION, "Go To &Definition\tF12"},
+        {0, VK_F12, IDM_EDIT_GOTODEFINITION, "Go To Def&inition\tF12"},
         {FCONTROL, VK_OEM_MINUS, IDM_EDIT_NAVIGATEBACK, "Navigate Bac&k\tCtrl+-"},
         {FALT, VK_LEFT, IDM_EDIT_NAVIGATEBACK, nullptr},
         {FCONTROL | FSHIFT, VK_OEM_MINUS, IDM_EDIT_NAVIGATEFORWARD, "Navigate For&ward\tCtrl+Shift+-"},
         {FALT, VK_RIGHT, IDM_EDIT_NAVIGATEFORWARD, nullptr},
-        {FSHIFT, VK_F12, IDM_EDIT_FINDREFERENCES, "Find Re&ferences\tShift+F12"},
-        {FCONTROL | FSHIFT, VK_SPACE, IDM_EDIT_MEANING, "&What It Means\tCtrl+Shift+Space"},
+        {FSHIFT, VK_F12, IDM_EDIT_FINDREFERENCES, "Find Reference&s\tShift+F12"},
+        {FCONTROL | FSHIFT, VK_SPACE, IDM_EDIT_MEANING, "W&hat It Means\tCtrl+Shift+Space"},
         {0, VK_F2, IDM_EDIT_RENAME, "Rena&me\tF2"},
     };
     HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ACCEL));
