@@ -86,7 +86,8 @@ public:
     const std::string& Text() const;
     const std::vector<InfItem>& Items() const;
 
-    // The item whose name covers `position` (a %token%'s percents count), or null.
+    // The item whose name covers `position`, or null. A %token%'s percents and
+    // a header's "[" count as its own, and so does the place just after a name.
     const InfItem* ItemAt(size_t position) const;
 
     InfDefinition Definition(size_t position) const;
@@ -114,7 +115,7 @@ private:
 std::string InfReferencesText(const InfReferences& refs);
 
 // The meanings tables, by themselves for the tests and the tips.
-// A DIRID's folder ("the driver store folder of this driver package"); null when not known.
+// A DIRID's folder (12: "the drivers folder (%SystemRoot%\\System32\\drivers)"); null when not known.
 const char* InfDiridMeaning(long dirid);
 // "0x00010001: REG_DWORD" and the like for an AddReg flags field.
 std::string InfAddRegFlagsMeaning(std::string_view field);
