@@ -503,3 +503,88 @@ TEST(InfNavigate, AnyTextAnswersEveryQueryEverywhere) {
 }
 
 }  // namespace
+
+#ifdef VP_INFCORPUS
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "encoding.h"
+#include "infcheck.h"
+
+namespace {
+
+// On real INF files, the index and the checker agree: a name or %token% the
+// checker finds undefined has no definition to go to, and every other one is
+// found, a section name on a header of that very name.
+TEST(InfNavigate, AgreesWithTheCheckerOnRealFiles) {
+    namespace fs = std::filesystem;
+    const fs::path root(VP_INFCORPUS);
+    if (!fs::exists(root)) GTEST_SKIP() << "no corpus at " << root;
+    size_t files = 0, names = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string file = entry.path().filename().string();
+        if (!entry.is_regular_file() || file.size() < 4 || (file.substr(file.size() - 4) != ".inf" && file.substr(file.size() - 4) != ".INF"))
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const vp::InfReport report = vp::CheckInfFileBytes(file, bytes.data(), bytes.size());
+        if (!report.inf) continue;
+        std::string text;
+        if (!vp::DecodeText(bytes.data(), bytes.size(), vp::DetectEncoding(bytes.data(), bytes.size()), text)) text = bytes;
+        // Names the checker finds undefined, by line.
+        std::set<std::pair<uint32_t, std::string>> undefined;
+        for (const vp::InfProblem& p : report.problems)
+            if (p.fault == vp::InfFault::kUndefinedSection || p.fault == vp::InfFault::kIncludedSection ||
+                p.fault == vp::InfFault::kNeedsWithoutInclude) {
+                std::string name(vp::InfProblemArgument(report, p));
+                for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                undefined.insert({p.line, name});
+            } else if (p.fault == vp::InfFault::kUndefinedToken) {
+                std::string name(vp::InfProblemArgument(report, p));
+                for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                undefined.insert({p.line, name});
+            }
+        const vp::InfIndex index = Index(text);
+        ++files;
+        for (const vp::InfItem& item : index.Items()) {
+            if (item.kind == vp::InfItemKind::kString) {
+                // A %token% goes to its [Strings] line unless the checker finds it undefined.
+                std::string token = "%" + text.substr(item.begin, item.end - item.begin) + "%";
+                for (char& c : token) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                const vp::InfDefinition d = index.Definition(item.begin);
+                EXPECT_NE(undefined.count({item.line, token}) != 0, d.found) << entry.path() << " line " << item.line << " " << token;
+                ++names;
+                continue;
+            }
+            if (item.kind != vp::InfItemKind::kSection && item.kind != vp::InfItemKind::kInstall) continue;
+            std::string name = text.substr(item.begin, item.end - item.begin);
+            // A build's placeholders, and the directives that may name another INF's sections.
+            if (name.find_first_of("@#$") != std::string::npos) continue;
+            // [DestinationDirs]' keys (the item is the key, first on its line), which
+            // the checker counts as uses only, and the sections Needs= takes from another INF.
+            const size_t lineStart = text.find_last_of("\r\n", item.begin) + 1;
+            const std::string before = text.substr(lineStart, item.begin - lineStart);
+            if (before.find_first_not_of(" \t") == std::string::npos) continue;
+            if (before.find("Needs") != std::string::npos || before.find("needs") != std::string::npos) continue;
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const vp::InfDefinition d = index.Definition(item.begin);
+            const bool flagged = undefined.count({item.line, name}) != 0;
+            ++names;
+            EXPECT_FALSE(flagged && d.found) << entry.path() << " line " << item.line << " " << name;
+            if (item.kind == vp::InfItemKind::kSection) {
+                EXPECT_TRUE(flagged || d.found) << entry.path() << " line " << item.line << " " << name << ": " << d.message;
+                if (!d.found) continue;
+                std::string header = d.places[0].text;
+                for (char& c : header) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                EXPECT_EQ(header.find("[" + name + "]"), 0u) << entry.path() << " line " << item.line;
+            }
+        }
+    }
+    EXPECT_GT(files, 0u);
+    std::printf("%zu files, %zu names followed\n", files, names);
+}
+
+}  // namespace
+#endif
