@@ -114,6 +114,13 @@ void CALLBACK CopySlice(HWND document, UINT, UINT_PTR, DWORD) {
     StartIndexThread(nav);
 }
 
+// Whether the editor holds `text` byte for byte (its length already compared).
+bool HoldsText(HWND editor, const std::string& text) {
+    if (text.empty()) return true;
+    const char* held = reinterpret_cast<const char*>(Sci(editor, SCI_GETCHARACTERPOINTER));
+    return held != nullptr && std::memcmp(held, text.data(), text.size()) == 0;
+}
+
 std::string EditorTextCopy(HWND editor) {
     const LRESULT length = Sci(editor, SCI_GETLENGTH);
     const char* text = reinterpret_cast<const char*>(Sci(editor, SCI_GETCHARACTERPOINTER));
@@ -130,10 +137,7 @@ const InfIndex* CurrentIndex(HWND document) {
     if (nav.indexedChange == nav.change && nav.indexedFile == fileName && nav.index.Ready() &&
         nav.index.Text().size() == length) {
         // A small text is compared whole: a change that came by without a notification is caught too.
-        if (length > kMostBytesIndexedAtOnce ||
-            std::memcmp(reinterpret_cast<const char*>(Sci(editor, SCI_GETCHARACTERPOINTER)), nav.index.Text().data(),
-                        length) == 0)
-            return &nav.index;
+        if (length > kMostBytesIndexedAtOnce || HoldsText(editor, nav.index.Text())) return &nav.index;
     }
     if (nav.job && nav.job->ended.load()) {
         if (nav.jobChange == nav.change && !nav.job->stop.load()) {
@@ -433,7 +437,7 @@ void RenameAtCaret(HWND document) {
     editor = EditorOf(document);
     // The text must still be the one the names were found in.
     const std::string& indexed = index.Text();
-    if (static_cast<size_t>(Sci(editor, SCI_GETLENGTH)) != indexed.size() || EditorTextCopy(editor) != indexed)
+    if (static_cast<size_t>(Sci(editor, SCI_GETLENGTH)) != indexed.size() || !HoldsText(editor, indexed))
         return Note(document, "the text changed meanwhile: nothing renamed", false);
     const std::vector<InfEdit> edits = index.RenameEdits(caret, state.newName);
     if (edits.empty()) return;
