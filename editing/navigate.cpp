@@ -193,7 +193,13 @@ void GoTo(HWND document, intptr_t position) {
     Sci(editor, SCI_GOTOPOS, static_cast<WPARAM>(position));
 }
 
-void AppendToConsole(HWND console, UINT codePage, const std::string& text) {
+// On a line of its own, so that a list can be copied whole; the console scrolled to its end.
+void AppendToConsole(HWND console, UINT codePage, std::string text) {
+    const LRESULT length = Sci(console, SCI_GETLENGTH);
+    if (length > 0) {
+        const char last = static_cast<char>(Sci(console, SCI_GETCHARAT, static_cast<WPARAM>(length - 1)));
+        if (last != '\n' && last != '\r') text.insert(0, "\r\n");
+    }
     const std::string put = codePage == EditorCodePage(console) ? text : Recode(text, codePage, EditorCodePage(console));
     Sci(console, SCI_APPENDTEXT, put.size(), reinterpret_cast<LPARAM>(put.data()));
     Sci(console, SCI_GOTOPOS, static_cast<WPARAM>(Sci(console, SCI_GETLENGTH)));
@@ -293,15 +299,7 @@ void FindReferences(HWND document) {
     if (!index) return Note(document, "not ready: the text is still being read", false);
     const InfReferences refs = index->References(static_cast<size_t>(Sci(editor, SCI_GETCURRENTPOS)));
     if (!refs.found) return Note(document, refs.message);
-    HWND console = GetDlgItem(document, IDC_CONSOLE);
-    std::string text;
-    const LRESULT length = Sci(console, SCI_GETLENGTH);
-    if (length > 0) {
-        const char last = static_cast<char>(Sci(console, SCI_GETCHARAT, static_cast<WPARAM>(length - 1)));
-        if (last != '\n' && last != '\r') text = "\r\n";
-    }
-    text += InfReferencesText(refs);
-    AppendToConsole(console, EditorCodePage(editor), text);
+    AppendToConsole(GetDlgItem(document, IDC_CONSOLE), EditorCodePage(editor), InfReferencesText(refs));
     const size_t n = refs.uses.size();
     Note(document, std::to_string(n) + (n == 1 ? " reference to " : " references to ") + refs.name);
 }

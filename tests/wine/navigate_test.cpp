@@ -228,6 +228,24 @@ TEST_F(Navigate, ABigTextIsReadBesideTheWindowAndThenFollowed) {
     answers_.answers = {IDNO};
 }
 
+TEST_F(Navigate, WhereSeveralSectionsApplyTheFirstIsTheJumpAndTheOthersAreListed) {
+    const char text[] =
+        "[Version]\r\nSignature=\"$Windows NT$\"\r\n[Manufacturer]\r\nM=Models\r\n[Models]\r\nD=I,HW\r\n"
+        "[I.NTamd64]\r\n[I.NTx86]\r\n";
+    HWND document = vp::g_hwndCurrentDocument;
+    HWND editor = GetDlgItem(document, IDC_EDITOR);
+    HWND console = GetDlgItem(document, IDC_CONSOLE);
+    Sci(editor, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(console, SCI_SETTEXT, 0, reinterpret_cast<LPARAM>("?1"));
+    Caret(editor, "D=I", 2);
+    Command(IDM_EDIT_GOTODEFINITION);
+    EXPECT_EQ(Line(editor), 7);
+    EXPECT_EQ(ControlText(console), "?1\r\nAlso applies:\r\nLine 8: [I.NTx86]\r\n");
+    EXPECT_EQ(StatusPart(document, 0), L"[I]: 1 more in the console");
+    Sci(editor, SCI_SETSAVEPOINT);
+    answers_.answers = {IDNO};
+}
+
 TEST_F(Navigate, EachCommandHasItsKeyAndItsEditMenuItem) {
     struct Key {
         BYTE modifiers;
