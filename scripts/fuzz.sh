@@ -24,8 +24,8 @@ for f in $(grep -v '^#' evaluator/libm/musl-sources.txt); do
     -Ievaluator/libm/shim -I"$musl/src/internal" -I"$musl/arch/generic" -c "$musl/src/math/$f" -o "$out/libm/${f%.c}.o"
 done
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -Ievaluator -Ievaluator/libm -Iediting -Ichecker tests/fuzz/"$target"_fuzz.cpp evaluator/*.cpp "$out"/libm/*.o \
-  editing/theme.cpp editing/statustext.cpp editing/sectionscan.cpp editing/consoleline.cpp editing/paths.cpp editing/encoding.cpp checker/infcheck.cpp \
+  -Ievaluator -Ievaluator/libm -Itext -Ipaths -Ichecker tests/fuzz/"$target"_fuzz.cpp evaluator/*.cpp "$out"/libm/*.o \
+  text/*.cpp paths/*.cpp checker/*.cpp \
   -o "$out/$target-fuzz"
 cd "$out"
 TIMEFORMAT="cpu time of the run: %U s user + %S s system, %R s wall"

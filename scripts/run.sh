@@ -22,12 +22,20 @@ fi
 
 source scripts/display.sh
 source scripts/wine-session.sh
+source scripts/screen.sh
 trap 'vp_stop_wine; vp_stop_display' EXIT
 cd "$bin"
 wine VostraPellam.exe >/dev/null 2>&1 &
 program=$!
 wine vpprobe.exe wait VostraPellam_0_4 60000
-import -window root "$root/build/screenshot.png"
+# The frame exists before it has laid out its document and painted: the picture
+# is taken once the status bar holds the caret's place and the screen has
+# stopped changing, as a user would see it.
+for _ in $(seq 1 100); do
+  [ -n "$(wine vpprobe.exe status 0 2>/dev/null | tr -d '[:space:]')" ] && break
+  sleep 0.1
+done
+settled_screenshot "$root/build/screenshot.png"
 echo "run: no display here; screenshot of the editor saved to build/screenshot.png"
 wine vpprobe.exe close VostraPellam_0_4
 for _ in $(seq 1 300); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done

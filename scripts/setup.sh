@@ -12,7 +12,7 @@ mkdir -p "$cache"
 need_root() { if [ "$(id -u)" != 0 ]; then echo "setup: run as root (apt-get is needed)" >&2; exit 1; fi; }
 
 source "$here/scripts/host.sh"
-packages=(cmake ninja-build g++ dpkg-dev libgtest-dev googletest libbenchmark-dev
+packages=(cmake ninja-build g++ python3 dpkg-dev libgtest-dev googletest libbenchmark-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64
           xvfb xauth xdotool x11-utils imagemagick zip unzip)
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi

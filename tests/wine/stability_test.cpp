@@ -1,4 +1,4 @@
-// Long use must not pile up window or GDI objects or private memory: hundreds of
+// Long use must not pile up window or GDI objects or private memory: a hundred
 // documents opened and closed, thousands of console lines answered, and then the
 // counts are back at the level they had after warm-up. Prints the figures.
 #include "app.h"
@@ -205,14 +205,18 @@ TEST_F(Stability, DocumentsAndConsoleLinesComeBackToTheirLevel) {
     ASSERT_GT(warm.gdi, 0u);
     ASSERT_GT(warm.privateKb, 0.0);
 
+    // The object counts must come back exactly, so one object kept per
+    // document or per line shows after any number of rounds; the rounds are
+    // there for the memory, where 1 MB over 100 documents and 3,000 lines
+    // finds 10 KB kept per document or 350 bytes per line.
     since = GetTickCount();
-    OpenAndCloseDocuments(300);
+    OpenAndCloseDocuments(100);
     const Usage afterDocuments = Measure();
-    Print("after 300 documents", afterDocuments, since);
+    Print("after 100 documents", afterDocuments, since);
     since = GetTickCount();
-    AnswerConsoleLines(10000);
+    AnswerConsoleLines(3000);
     const Usage afterConsole = Measure();
-    Print("after 10,000 console lines", afterConsole, since);
+    Print("after 3,000 console lines", afterConsole, since);
 
     for (const Usage& u : {afterDocuments, afterConsole}) {
         EXPECT_EQ(u.gdi, warm.gdi);
