@@ -8,6 +8,7 @@
 #include "Scintilla.h"
 #include "checks.h"
 #include "dpi.h"
+#include "navigate.h"
 #include "statustext.h"
 #include "widetext.h"
 
@@ -22,6 +23,8 @@ void RefreshStatusLine() {
     const LRESULT caret = SendMessageA(g_hwndEditor, SCI_GETCURRENTPOS, 0, 0);
     // Where F8 went, the problem's message stands in for the position until the caret moves.
     std::string text = ProblemAtCaret(g_hwndCurrentDocument, position);
+    // So does what a navigation command said there (what a value means, why there was nowhere to go).
+    if (text.empty()) text = NavigateStatusAtCaret(g_hwndCurrentDocument, position);
     if (text.empty())
         text = ComposeStatusLine(static_cast<long>(position), static_cast<long>(line),
                                                static_cast<long>(caret - lineStart), DocumentFile(g_hwndCurrentDocument));

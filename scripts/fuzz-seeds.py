@@ -16,6 +16,7 @@ TABLES = {
     "theme": ["editing_test.cpp"],
     "encoding": ["encoding_test.cpp"],
     "infcheck": ["infcheck_test.cpp"],
+    "infnavigate": ["infnavigate_test.cpp", "infcheck_test.cpp"],
 }
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 ESCAPE = re.compile(rb"\\(x[0-9a-fA-F]{1,2}|[0-7]{1,3}|.)", re.S)

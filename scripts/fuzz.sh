@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Fuzzes a piece of the portable core with libFuzzer under ASan and UBSan.
 #   bash scripts/fuzz.sh TARGET [SECONDS]
-#   TARGET: evaluate, format, convert, sections, theme, encoding or infcheck
+#   TARGET: evaluate, format, convert, sections, theme, encoding, infcheck or infnavigate
 # The working corpus starts from the unit tests' case tables and the kept corpus
 # (tests/fuzz/corpus/TARGET, replayed by the test command); inputs that reach new
 # code are merged back into the kept corpus. Crashes land in build/fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:?usage: fuzz.sh evaluate|format|convert|sections|theme|encoding|infcheck [seconds]}
+target=${1:?usage: fuzz.sh evaluate|format|convert|sections|theme|encoding|infcheck|infnavigate [seconds]}
 seconds=${2:-60}
-case $target in evaluate|format|convert|sections|theme|encoding|infcheck) ;; *) echo "unknown target: $target" >&2; exit 2;; esac
+case $target in evaluate|format|convert|sections|theme|encoding|infcheck|infnavigate) ;; *) echo "unknown target: $target" >&2; exit 2;; esac
 bash scripts/setup.sh fuzz
 root=$PWD
 out=build/fuzz
@@ -32,7 +32,7 @@ TIMEFORMAT="cpu time of the run: %U s user + %S s system, %R s wall"
 # The checker's inputs go up to a megabyte, each within a time limit: a check
 # that grows with the square of a line is a finding.
 max_len=2048
-[ "$target" = infcheck ] && max_len=1048576
+[ "$target" = infcheck ] || [ "$target" = infnavigate ] && max_len=1048576
 time ./"$target-fuzz" -max_total_time="$seconds" -max_len=$max_len -timeout=5 -rss_limit_mb=4096 -artifact_prefix=./ -print_final_stats=1 \
   "$target-corpus" "$target-seeds" "$root/$kept"
 ./"$target-fuzz" -merge=1 "$root/$kept" "$target-corpus" "$target-seeds" 2>&1 | tail -n 2

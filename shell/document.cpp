@@ -16,6 +16,7 @@
 #include "panes.h"
 #include "resource.h"
 #include "longwork.h"
+#include "navigate.h"
 #include "outsidechanges.h"
 #include "saving.h"
 #include "sections.h"
@@ -86,11 +87,18 @@ void DocOnNotify(HWND hwnd, const NMHDR* header) {
             NoteTextChange(header->hwndFrom, n->position, n->length, (n->modificationType & SC_MOD_INSERTTEXT) != 0);
         if (header->hwndFrom == GetDlgItem(hwnd, IDC_EDITOR)) {
             TrackLineEnds(hwnd, header->hwndFrom, n->modificationType, n->position, n->length, n->text);
-            if ((n->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) NoteCheckedChange(hwnd);
+            if ((n->modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) {
+                NoteCheckedChange(hwnd);
+                NoteNavigateChange(hwnd, n->position, n->length, (n->modificationType & SC_MOD_INSERTTEXT) != 0);
+            }
         }
     }
-    if (header->code == SCN_DWELLSTART && header->hwndFrom == GetDlgItem(hwnd, IDC_EDITOR))
+    if (header->code == SCN_DWELLSTART && header->hwndFrom == GetDlgItem(hwnd, IDC_EDITOR)) {
         ShowProblemTip(hwnd, header->hwndFrom, reinterpret_cast<const SCNotification*>(header)->position);
+        ShowMeaningTip(hwnd, header->hwndFrom, reinterpret_cast<const SCNotification*>(header)->position);
+    }
+    if (header->code == SCN_DOUBLECLICK && header->hwndFrom == GetDlgItem(hwnd, IDC_CONSOLE))
+        GoToConsoleLine(hwnd, header->hwndFrom, reinterpret_cast<const SCNotification*>(header)->line);
     else if (header->code == SCN_DWELLEND && header->hwndFrom == GetDlgItem(hwnd, IDC_EDITOR))
         HideProblemTip(header->hwndFrom);
     // Replace All makes the editor notify several times per match: nothing to do then.
@@ -106,6 +114,13 @@ void DocOnNotify(HWND hwnd, const NMHDR* header) {
     } else if (header->hwndFrom == g_hwndTabs && header->code == TCN_SELCHANGE) {
         ActivateTab();
     }
+}
+
+// A section-list jump leaves its place for Navigate Back.
+void JumpToSectionNoted(HWND hwnd) {
+    const intptr_t before = CaretBeforeJump(hwnd);
+    JumpToSection();
+    NoteJump(hwnd, before);
 }
 
 void ClearLastDocument(HWND hwnd) {
@@ -159,6 +174,7 @@ void DocOnDestroy(HWND hwnd) {
     ForgetDocumentFormat(hwnd);
     RemovePropA(hwnd, kSavedProp);
     RemovePropA(hwnd, kFileProp);
+    ForgetNavigate(hwnd);
     ForgetDocumentChecks(hwnd);  // last: letting go of the file counts as a change
     --g_documentCount;
     if (g_hwndCurrentDocument == hwnd) g_hwndCurrentDocument = nullptr;
@@ -176,12 +192,12 @@ LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         DocOnSize(hwnd, lParam);
         break;
     case WM_COMMAND:
-        if (HIWORD(wParam) == LBN_DBLCLK) RunGuarded(JumpToSection);
+        if (HIWORD(wParam) == LBN_DBLCLK) RunGuarded([&] { JumpToSectionNoted(hwnd); });
         break;
     case WM_VKEYTOITEM:
         // Enter in the section list jumps as a double-click does; the focus stays in the list.
         if (LOWORD(wParam) == VK_RETURN) {
-            RunGuarded(JumpToSection);
+            RunGuarded([&] { JumpToSectionNoted(hwnd); });
             return -2;
         }
         return -1;

@@ -12,6 +12,7 @@
 #include "files.h"
 #include "findreplace.h"
 #include "longwork.h"
+#include "navigate.h"
 #include "outsidechanges.h"
 #include "paths.h"
 #include "recode.h"
@@ -326,7 +327,13 @@ void FrameOnCommand(int id) {
     case IDM_EDIT_UNDO: SendMessageA(g_hwndEditor, SCI_UNDO, 0, 0); break;
     case IDM_EDIT_REDO: SendMessageA(g_hwndEditor, SCI_REDO, 0, 0); break;
     case IDM_EDIT_SELECTALL: SendMessageA(g_hwndEditor, SCI_SELECTALL, 0, 0); break;
-    case IDM_EDIT_GOTO: GoToLine(g_hwndCurrentDocument); break;
+    case IDM_EDIT_GOTO: {
+        const HWND document = g_hwndCurrentDocument;
+        const intptr_t before = CaretBeforeJump(document);
+        GoToLine(document);
+        if (IsWindow(document)) NoteJump(document, before);
+        break;
+    }
     case IDM_EDIT_CUT: SendMessageA(g_hwndEditor, SCI_CUT, 0, 0); break;
     case IDM_EDIT_COPY: SendMessageA(g_hwndEditor, SCI_COPY, 0, 0); break;
     case IDM_EDIT_PASTE: SendMessageA(g_hwndEditor, SCI_PASTE, 0, 0); break;
@@ -335,8 +342,19 @@ void FrameOnCommand(int id) {
     case IDM_EDIT_REFRESHSECTIONS: RefreshSectionIndex(); break;
     case IDM_EDIT_NEXTPANE: MoveToPane(1); break;
     case IDM_EDIT_PREVIOUSPANE: MoveToPane(-1); break;
-    case IDM_EDIT_NEXTPROBLEM: GoToProblem(g_hwndCurrentDocument, true); break;
-    case IDM_EDIT_PREVIOUSPROBLEM: GoToProblem(g_hwndCurrentDocument, false); break;
+    case IDM_EDIT_NEXTPROBLEM:
+    case IDM_EDIT_PREVIOUSPROBLEM: {
+        const intptr_t before = CaretBeforeJump(g_hwndCurrentDocument);
+        GoToProblem(g_hwndCurrentDocument, id == IDM_EDIT_NEXTPROBLEM);
+        NoteJump(g_hwndCurrentDocument, before);
+        break;
+    }
+    case IDM_EDIT_GOTODEFINITION: GoToDefinition(g_hwndCurrentDocument); break;
+    case IDM_EDIT_NAVIGATEBACK: NavigateBack(g_hwndCurrentDocument); break;
+    case IDM_EDIT_NAVIGATEFORWARD: NavigateForward(g_hwndCurrentDocument); break;
+    case IDM_EDIT_FINDREFERENCES: FindReferences(g_hwndCurrentDocument); break;
+    case IDM_EDIT_MEANING: ShowMeaning(g_hwndCurrentDocument); break;
+    case IDM_EDIT_RENAME: RenameAtCaret(g_hwndCurrentDocument); break;
     case IDM_TOOLS_EXPLOREFILE: Explore(FolderOfPath(g_fileName)); break;
     case IDM_TOOLS_EXPLOREAPP: Explore(ProgramFolder()); break;
     case IDM_TOOLS_CHECKFILE: WriteProblemsToConsole(g_hwndCurrentDocument); break;

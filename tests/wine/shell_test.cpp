@@ -950,8 +950,8 @@ TEST(Resources, MenuItemsAndAccelerators) {
     DestroyMenu(menu);
 
     HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ACCEL));
-    ACCEL entries[16];
-    ASSERT_EQ(CopyAcceleratorTableA(table, entries, 16), 12);
+    ACCEL entries[32];
+    ASSERT_EQ(CopyAcceleratorTableA(table, entries, 32), 20);
     const ACCEL want[] = {
         {FVIRTKEY | FCONTROL | FNOINVERT, 'O', IDM_FILE_OPEN}, {FVIRTKEY | FCONTROL | FNOINVERT, 'F', IDM_EDIT_FIND},
         {FVIRTKEY | FNOINVERT, VK_F3, IDM_EDIT_FINDNEXT}, {FVIRTKEY | FCONTROL | FNOINVERT, 'S', IDM_FILE_SAVE},
@@ -962,8 +962,17 @@ TEST(Resources, MenuItemsAndAccelerators) {
         {FVIRTKEY | FNOINVERT, VK_F6, IDM_EDIT_NEXTPANE}, {FVIRTKEY | FSHIFT | FNOINVERT, VK_F6, IDM_EDIT_PREVIOUSPANE},
         {FVIRTKEY | FNOINVERT, VK_F8, IDM_EDIT_NEXTPROBLEM},
         {FVIRTKEY | FSHIFT | FNOINVERT, VK_F8, IDM_EDIT_PREVIOUSPROBLEM},
+        // The navigation commands' (their menu items are checked with them, in navigate_test.cpp).
+        {FVIRTKEY | FNOINVERT, VK_F12, IDM_EDIT_GOTODEFINITION},
+        {FVIRTKEY | FCONTROL | FNOINVERT, VK_OEM_MINUS, IDM_EDIT_NAVIGATEBACK},
+        {FVIRTKEY | FALT | FNOINVERT, VK_LEFT, IDM_EDIT_NAVIGATEBACK},
+        {FVIRTKEY | FCONTROL | FSHIFT | FNOINVERT, VK_OEM_MINUS, IDM_EDIT_NAVIGATEFORWARD},
+        {FVIRTKEY | FALT | FNOINVERT, VK_RIGHT, IDM_EDIT_NAVIGATEFORWARD},
+        {FVIRTKEY | FSHIFT | FNOINVERT, VK_F12, IDM_EDIT_FINDREFERENCES},
+        {FVIRTKEY | FCONTROL | FSHIFT | FNOINVERT, VK_SPACE, IDM_EDIT_MEANING},
+        {FVIRTKEY | FNOINVERT, VK_F2, IDM_EDIT_RENAME},
     };
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(entries[i].fVirt & ~0x80, want[i].fVirt);
         EXPECT_EQ(entries[i].key, want[i].key);

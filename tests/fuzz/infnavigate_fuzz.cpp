@@ -1,0 +1,64 @@
+// libFuzzer target: any bytes as an INF or INI text give an index that
+// answers every query without a crash: each place it points at lies in the
+// text, each rename's edits are in order, apart and inside the text, and a
+// refused rename has no edits. It replays the checker's corpus (the same
+// shapes of text), grown inputs included: with the grow bit the input is
+// PREFIX \0 UNIT \0 SUFFIX and UNIT is repeated to about 1 MB, so a query
+// whose cost grows with the square of the text runs into the time limit.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "infnavigate.h"
+
+namespace {
+
+std::string Grown(const char* data, size_t size) {
+    const char* zero1 = static_cast<const char*>(std::memchr(data, 0, size));
+    if (!zero1) return std::string(data, size);
+    const char* zero2 = static_cast<const char*>(std::memchr(zero1 + 1, 0, size - static_cast<size_t>(zero1 + 1 - data)));
+    if (!zero2 || zero2 == zero1 + 1) return std::string(data, size);
+    const std::string_view unit(zero1 + 1, static_cast<size_t>(zero2 - zero1 - 1));
+    std::string text(data, static_cast<size_t>(zero1 - data));
+    while (text.size() + unit.size() <= (1u << 20)) text += unit;
+    text.append(zero2 + 1, static_cast<size_t>(data + size - zero2 - 1));
+    return text;
+}
+
+void Query(const vp::InfIndex& index, size_t at, size_t length) {
+    for (const vp::InfPlace& p : index.Definition(at).places)
+        if (p.position > length || p.line == 0) std::abort();
+    for (const vp::InfPlace& p : index.References(at).uses)
+        if (p.position > length || p.line == 0) std::abort();
+    index.Meaning(at);
+    const vp::InfRenameTarget target = index.RenameTarget(at);
+    const bool refused = !index.RenameRefusal(at, "Renamed_1").empty();
+    const auto edits = index.RenameEdits(at, "Renamed_1");
+    if ((refused || !target.found) && !edits.empty()) std::abort();
+    size_t end = 0;
+    for (const vp::InfEdit& e : edits) {
+        if (e.begin < end || e.end < e.begin || e.end > length) std::abort();
+        end = e.end;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const bool inf = (data[0] & 1) == 0;
+    const std::string text = (data[0] & 8) ? Grown(reinterpret_cast<const char*>(data + 1), size - 1)
+                                           : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    vp::InfIndex index;
+    index.Build(text, inf);
+    if (!index.Ready()) std::abort();
+    // Every position of a small text; a big one at eight places and its end.
+    const size_t length = text.size();
+    const size_t step = length <= 4096 ? 1 : length / 8;
+    for (size_t at = 0; at <= length; at += step) Query(index, at, length);
+    Query(index, length, length);
+    return 0;
+}
