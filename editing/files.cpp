@@ -159,18 +159,9 @@ uint64_t TimeNumber(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighD
 // stamp loads and saves take; the link's own would differ from it at once.
 // Asking only for attributes takes no share of the file, so a file another
 // program holds without sharing can still be looked at.
-bool DiskStamp(const std::wstring& path, FileStamp& stamp) {
-    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+bool HandleStamp(HANDLE h, FileStamp& stamp) {
     BY_HANDLE_FILE_INFORMATION info{};
-    const BOOL ok = GetFileInformationByHandle(h, &info);
-    const DWORD error = GetLastError();
-    CloseHandle(h);
-    if (!ok) {
-        SetLastError(error);
-        return false;
-    }
+    if (!GetFileInformationByHandle(h, &info)) return false;
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);  // a folder where the file was: the file is gone
         return false;
@@ -179,6 +170,17 @@ bool DiskStamp(const std::wstring& path, FileStamp& stamp) {
     stamp.size = (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     stamp.lastWrite = TimeNumber(info.ftLastWriteTime);
     return true;
+}
+
+bool DiskStamp(const std::wstring& path, FileStamp& stamp) {
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = HandleStamp(h, stamp);
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    SetLastError(error);
+    return ok;
 }
 
 // The hash of every byte the file holds now; false when it cannot be read whole.
@@ -196,22 +198,60 @@ bool HashFileBytes(const std::wstring& path, uint64_t& value) {
     return ok;
 }
 
+// Whether the file at `target` is still the one the user agreed to write over
+// (`expected` not known: there was none). A file that is gone has nothing to
+// lose and lets the save go on; one that cannot be looked at may hold
+// anything, and does not. `now` gets the stamp of what is there, its hash
+// read only when its size or time differs, and left 0 when it cannot be read.
+bool StillAsExpected(const std::wstring& target, const FileStamp& expected, FileStamp& now) {
+    now = FileStamp{};
+    if (!DiskStamp(target, now)) {
+        const DWORD error = GetLastError();
+        now = FileStamp{};
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    if (!expected.known) return false;
+    if (now.size == expected.size && now.lastWrite == expected.lastWrite) {
+        now.hash = expected.hash;
+        return true;
+    }
+    if (!HashFileBytes(target, now.hash)) {
+        now.hash = 0;
+        return false;
+    }
+    return now.size == expected.size && now.hash == expected.hash;
+}
+
 // The old bytes are overwritten where they lie: for a file with other names
 // that must see the new text too, one that may be written but not replaced,
-// or a folder that refuses new files. A file that grows is given its new
-// length first, so a full disk fails before a byte of it changes; a failure
-// after that leaves the new text up to where it stopped, then the old, and
-// sets `damaged`. Once the first byte has changed the write goes on to the end,
-// whatever the user presses.
+// or a folder that refuses new files. The file is looked at last of all just
+// before its first byte changes; until then the user may still stop the save.
+// A file that grows is given its new length first, so a full disk fails
+// before a byte of it changes; a failure after that leaves the new text up to
+// where it stopped, then the old, and sets `damaged`. Once the first byte has
+// changed the write goes on to the end, whatever the user presses. `ours` is
+// the file as this write left it, taken before another program could write.
 bool RewriteInPlace(const std::wstring& target, const TextView& text, TextEncoding encoding, ContentHash& hash,
-                    const WorkProgress& progress, bool* damaged) {
+                    const WorkProgress& progress, const FileStamp* expected, SaveReport& report, FileStamp& ours) {
+    // Counted before the file is opened: for a long text this takes a while.
+    ContentHash counted;
+    int64_t length = 0;
+    if (!WriteText(nullptr, text, encoding, counted, &length)) return false;
+    WriteProgress written{&progress, 0, length};
+    if (!written.Tell(0)) {
+        report.cancelled = true;
+        return false;
+    }
     HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    ContentHash counted;
-    int64_t length = 0;
+    if (expected != nullptr && !StillAsExpected(target, *expected, report.found)) {
+        CloseHandle(h);
+        report.changed = true;
+        return false;
+    }
     LARGE_INTEGER oldSize{};
-    bool ok = WriteText(nullptr, text, encoding, counted, &length) && GetFileSizeEx(h, &oldSize);
+    bool ok = GetFileSizeEx(h, &oldSize) != 0;
     if (ok && length > oldSize.QuadPart) {
         LARGE_INTEGER end;
         end.QuadPart = length;
@@ -224,10 +264,10 @@ bool RewriteInPlace(const std::wstring& target, const TextView& text, TextEncodi
     LARGE_INTEGER start{};
     ok = ok && SetFilePointerEx(h, start, nullptr, FILE_BEGIN);
     if (ok) {
-        WriteProgress written{&progress, 0, length};
         written.mayStop = false;
         ok = WriteText(h, text, encoding, hash, nullptr, &written) && SetEndOfFile(h) && FlushFileBuffers(h);
-        *damaged = !ok;
+        report.damaged = !ok;
+        if (ok && !HandleStamp(h, ours)) ours = FileStamp{};
     }
     CloseHandle(h);
     return ok;
@@ -510,25 +550,40 @@ bool HasOtherNames(HANDLE h) {
     return GetFileInformationByHandle(h, &info) && info.nNumberOfLinks > 1;
 }
 
-void FinishReport(SaveReport* report, const std::wstring& target, const ContentHash& hash) {
-    if (report == nullptr) return;
-    report->stamp = FileStamp{};
-    if (DiskStamp(target, report->stamp)) report->stamp.hash = hash.Value();
+// The stamp of the file a save just wrote. `ours` (the file as the write left
+// it) and the file now differ when the system stamps a file again as its
+// writer lets go of it, or when another program wrote it just after us: only
+// the bytes tell which. Another program's bytes leave our own stamp recorded,
+// so that the next look offers their change.
+void FinishReport(SaveReport& report, const std::wstring& target, const ContentHash& hash, const FileStamp& ours) {
+    report.stamp = FileStamp{};
+    FileStamp disk;
+    if (!DiskStamp(target, disk)) return;
+    disk.hash = hash.Value();
+    uint64_t now = 0;
+    if (!ours.known || (disk.size == ours.size && disk.lastWrite == ours.lastWrite) ||
+        (disk.size == ours.size && HashFileBytes(target, now) && now == disk.hash)) {
+        report.stamp = disk;
+        return;
+    }
+    report.stamp = ours;
+    report.stamp.hash = hash.Value();
 }
 
 // The stamp of a file that a failed rewrite left holding part of the new text.
-void ReportDamage(SaveReport* report, const std::wstring& target) {
-    if (report == nullptr) return;
-    report->damaged = true;
-    report->stamp = FileStamp{};
-    if (!DiskStamp(target, report->stamp) || !HashFileBytes(target, report->stamp.hash)) report->stamp = FileStamp{};
+void ReportDamage(SaveReport& report, const std::wstring& target) {
+    report.damaged = true;
+    report.stamp = FileStamp{};
+    if (!DiskStamp(target, report.stamp) || !HashFileBytes(target, report.stamp.hash)) report.stamp = FileStamp{};
 }
 
 }  // namespace
 
-bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding, SaveReport* report,
-                    const WorkProgress& progress) {
-    if (report != nullptr) *report = SaveReport{};
+bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding, SaveReport* given,
+                    const WorkProgress& progress, const FileStamp* expected) {
+    SaveReport unasked;
+    SaveReport& report = given != nullptr ? *given : unasked;
+    report = SaveReport{};
     const std::wstring target = FinalTarget(WidePath(path));
     if (target.empty()) return false;
     const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -537,10 +592,10 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
     if (IsReadOnly(attributes) || (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) return false;
     ContentHash hash;
     const auto inPlace = [&] {
-        bool damaged = false;
-        const bool ok = RewriteInPlace(target, text, encoding, hash, progress, &damaged);
-        if (ok) FinishReport(report, target, hash);
-        if (damaged) ReportDamage(report, target);
+        FileStamp ours;
+        const bool ok = RewriteInPlace(target, text, encoding, hash, progress, expected, report, ours);
+        if (ok) FinishReport(report, target, hash, ours);
+        if (report.damaged) ReportDamage(report, target);
         return ok;
     };
     FILETIME created{};
@@ -566,12 +621,22 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
     if (h == INVALID_HANDLE_VALUE) return exists && inPlace();
     // The text's own length: a UTF-16 file's is about twice that, near enough for a bar.
     WriteProgress written{&progress, 0, static_cast<int64_t>(text.size()) * (IsUtf16(encoding) ? 2 : 1)};
-    bool ok = WriteText(h, text, encoding, hash, nullptr, &written) && FlushFileBuffers(h);
+    // Its start is told too, as an in-place rewrite's is: an empty text has no run to tell of.
+    bool ok = written.Tell(0) && WriteText(h, text, encoding, hash, nullptr, &written) && FlushFileBuffers(h);
     CloseHandle(h);
+    // Taken once the file is let go, as the swap moves it: what this save wrote.
+    FileStamp ours;
+    if (ok && !DiskStamp(temp, ours)) ours = FileStamp{};
+    // Writing takes a while: another program may have written the file
+    // meanwhile, and that change is not ours to write over.
+    if (ok && expected != nullptr && !StillAsExpected(target, *expected, report.found)) {
+        report.changed = true;
+        ok = false;
+    }
     if (!ok) {
-        // Cancelled or failed, the old file never changed: only the new one goes.
+        // Cancelled, failed or changed meanwhile, the old file never changed: only the new one goes.
         DeleteFileW(temp.c_str());
-        if (report != nullptr) report->cancelled = written.stopped;
+        report.cancelled = written.stopped;
         return false;
     }
     if (exists) {
@@ -586,18 +651,24 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
                 DeleteFileW(temp.c_str());
                 return false;
             case SwapRescue::kKeptAside:
-                if (report != nullptr) report->keptCopy = Utf8FromWide(temp);
+                report.keptCopy = Utf8FromWide(temp);
                 return false;
             case SwapRescue::kMovedIntoPlace:
-                if (report != nullptr && backupName != nullptr &&
-                    GetFileAttributesW(backupName) != INVALID_FILE_ATTRIBUTES)
-                    report->keptOld = Utf8FromWide(backup);
+                if (backupName != nullptr && GetFileAttributesW(backupName) != INVALID_FILE_ATTRIBUTES)
+                    report.keptOld = Utf8FromWide(backup);
                 break;
             }
         } else if (backupName != nullptr) {
-            DeleteFileW(backupName);  // the old text, which the save replaces
+            // The old text, which the save replaces; unless another program
+            // wrote it after the last look, when it is the only copy of that change.
+            FileStamp old;
+            if (expected != nullptr && !StillAsExpected(backup, *expected, old))
+                report.keptOld = Utf8FromWide(backup);
+            else
+                DeleteFileW(backupName);
         }
     } else if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        // A file that appeared meanwhile is not replaced.
         DeleteFileW(temp.c_str());
         return false;
     }
@@ -612,7 +683,7 @@ bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding 
             CloseHandle(replaced);
         }
     }
-    FinishReport(report, target, hash);
+    FinishReport(report, target, hash, ours);
     return true;
 }
 

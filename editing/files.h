@@ -120,23 +120,36 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // disk fails before a byte changes. When the swap fails half-way (the old file
 // already gone), the new text is moved into place, and if even that fails the
 // temporary file is kept: `keptCopy` then names it.
-// `progress` hears of every run written; it may stop a save that writes a new
-// file beside the old one, which then leaves the old file as it was. A file
-// rewritten in place is written to the end once its first byte has changed.
+// `progress` hears of every run written, and of the start of an in-place
+// rewrite; it may stop a save until the user's file is first touched, which
+// then leaves the old file as it was. A file rewritten in place is written to
+// the end once its first byte has changed.
 // A file rewritten in place that fails half-way holds part of the new text:
 // `damaged` says so, and `stamp` is then that of the damaged file, so that it
 // is not taken for another program's change.
 // When the swap fails after moving the old file aside and the new text is
 // then moved into place, the save is done and `keptOld` names the old file.
+// With `expected`, the file is looked at once more just before the swap, and
+// before the first byte of an in-place rewrite: when it is no longer what
+// `expected` says (not known: no file), nothing is replaced, no temporary file
+// is left, and `changed` is set with `found`, the stamp of what is there
+// (not known when it could not be looked at). A stamp without a hash (0)
+// matches only a file at its size and time. A change that lands after that
+// look and before the swap is not lost either: the old file is then kept, and
+// `keptOld` names it. `stamp` is always that of the bytes written: a write by
+// another program just after ours is not taken for our own.
 struct SaveReport {
     FileStamp stamp;        // of the file as written
     std::string keptCopy;   // UTF-8 path of the only copy of the new text, or empty
     std::string keptOld;    // UTF-8 path where the old file is kept, or empty
     bool cancelled = false;
     bool damaged = false;
+    bool changed = false;   // another program changed the file while the text was written
+    FileStamp found;        // the file as `changed` found it
 };
 bool WriteWholeFile(const std::string& path, const TextView& text, TextEncoding encoding,
-                    SaveReport* report = nullptr, const WorkProgress& progress = nullptr);
+                    SaveReport* report = nullptr, const WorkProgress& progress = nullptr,
+                    const FileStamp* expected = nullptr);
 
 // The swap, replaceable so that tests can make it fail the ways the system's does.
 using ReplaceFileFunction = BOOL(WINAPI*)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,

@@ -51,6 +51,82 @@ bool IsFullPath(const std::u16string& p) {
     return p.size() >= 3 && p[0] == u'\\' && p[1] == u'\\' && p[2] != u'\\';
 }
 
+namespace {
+
+char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+bool StartsWithFolded(const std::u16string& s, size_t at, const char16_t* word) {
+    for (size_t i = 0; word[i] != 0; ++i)
+        if (at + i >= s.size() || FoldAscii(s[at + i]) != word[i]) return false;
+    return true;
+}
+
+bool IsDriveRoot(const std::u16string& p, size_t at) {
+    return p.size() >= at + 3 && FoldAscii(p[at]) >= u'A' && FoldAscii(p[at]) <= u'Z' && p[at + 1] == u':' &&
+           p[at + 2] == u'\\';
+}
+
+// \\server\share followed by the end or a backslash: `at` is just past the two backslashes.
+bool IsShare(const std::u16string& p, size_t at) {
+    const size_t serverEnd = p.find(u'\\', at);
+    if (serverEnd == std::u16string::npos || serverEnd == at) return false;
+    const size_t shareEnd = p.find(u'\\', serverEnd + 1);
+    return (shareEnd == std::u16string::npos ? p.size() : shareEnd) > serverEnd + 1;
+}
+
+// The system opens these names as devices in any folder, with any extension
+// and with trailing spaces or dots; the superscript digits count as digits.
+bool IsDeviceName(const std::u16string& component) {
+    size_t end = component.find_first_of(u".:");
+    if (end == std::u16string::npos) end = component.size();
+    while (end > 0 && component[end - 1] == u' ') --end;
+    const std::u16string base = component.substr(0, end);
+    static const char16_t* const kNames[] = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};
+    for (const char16_t* name : kNames)
+        if (base.size() == std::char_traits<char16_t>::length(name) && StartsWithFolded(base, 0, name)) return true;
+    if (base.size() == 4 && (StartsWithFolded(base, 0, u"COM") || StartsWithFolded(base, 0, u"LPT"))) {
+        const char16_t d = base[3];
+        return (d >= u'0' && d <= u'9') || d == u'\u00B9' || d == u'\u00B2' || d == u'\u00B3';
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsPlainFilePath(const std::u16string& path) {
+    // The system reads either slash as a separator: so does the rule.
+    std::u16string p = path;
+    for (char16_t& c : p)
+        if (c == u'/') c = u'\\';
+    bool plain = false;
+    if (StartsWithFolded(p, 0, u"\\\\?\\")) {
+        // The long form of a drive path or a share, and nothing else of what the prefix can reach.
+        plain = IsDriveRoot(p, 4) || (StartsWithFolded(p, 4, u"UNC\\") && IsShare(p, 8));
+    } else if (p.size() >= 3 && p[0] == u'\\' && p[1] == u'\\') {
+        plain = p[2] != u'.' && p[2] != u'?' && IsShare(p, 2);
+    } else {
+        plain = IsDriveRoot(p, 0);
+    }
+    if (!plain) return false;
+    const size_t slash = p.find_last_of(u'\\');
+    return !IsDeviceName(p.substr(slash + 1));
+}
+
+std::u16string JoinStartName(const std::u16string& folder, const std::u16string& name) {
+    const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    if (IsFullPath(name) || (name.size() >= 2 && (name[1] == u':' || (separator(name[0]) && separator(name[1])))))
+        return name;
+    if (name.empty() || !separator(name[0])) return folder + u"\\" + name;
+    // From the root: the folder's drive, or its \\server\share.
+    std::u16string root = folder.substr(0, 2);
+    if (folder.size() > 2 && separator(folder[0]) && separator(folder[1])) {
+        const size_t serverEnd = folder.find_first_of(u"\\/", 2);
+        const size_t shareEnd = serverEnd == std::u16string::npos ? serverEnd : folder.find_first_of(u"\\/", serverEnd + 1);
+        root = folder.substr(0, shareEnd);
+    }
+    return root + name;
+}
+
 StartRequest ReadStartArguments(const std::vector<std::string>& words) {
     StartRequest request;
     bool options = true;
@@ -82,9 +158,27 @@ StartRequest ReadStartArguments(const std::vector<std::string>& words) {
     return request;
 }
 
-std::u16string MakeHandOver(const std::vector<std::u16string>& paths) {
+namespace {
+
+void PutNumber(std::u16string& block, uint32_t n) {
+    block += static_cast<char16_t>(n & 0xFFFF);
+    block += static_cast<char16_t>(n >> 16);
+}
+
+uint32_t NumberAt(const std::u16string& block, size_t at) {
+    return static_cast<uint32_t>(block[at]) | (static_cast<uint32_t>(block[at + 1]) << 16);
+}
+
+constexpr size_t kHeaderUnits = 6;
+
+}  // namespace
+
+std::u16string MakeHandOver(const HandOver& handOver) {
     std::u16string block;
-    for (const std::u16string& p : paths) {
+    PutNumber(block, handOver.sender);
+    PutNumber(block, handOver.sentAt);
+    PutNumber(block, handOver.waitMs);
+    for (const std::u16string& p : handOver.paths) {
         block += p;
         block += u'\0';
     }
@@ -92,30 +186,33 @@ std::u16string MakeHandOver(const std::vector<std::u16string>& paths) {
     return block;
 }
 
-bool ReadHandOver(const void* bytes, size_t size, std::vector<std::u16string>& paths) {
-    paths.clear();
-    if (bytes == nullptr || size < 4 * sizeof(char16_t) || size > kHandOverMostBytes || size % 2 != 0) return false;
+bool SenderStillWaits(const HandOver& handOver, uint32_t now) { return now - handOver.sentAt < handOver.waitMs; }
+
+bool ReadHandOver(const void* bytes, size_t size, HandOver& handOver) {
+    handOver = HandOver{};
+    if (bytes == nullptr || size < (kHeaderUnits + 3) * sizeof(char16_t) || size > kHandOverMostBytes || size % 2 != 0)
+        return false;
     std::u16string block(size / 2, u'\0');
     std::memcpy(&block[0], bytes, size);
     if (block[block.size() - 1] != u'\0' || block[block.size() - 2] != u'\0') return false;
-    size_t at = 0;
+    HandOver read;
+    read.sender = NumberAt(block, 0);
+    read.sentAt = NumberAt(block, 2);
+    read.waitMs = NumberAt(block, 4);
+    size_t at = kHeaderUnits;
     while (at < block.size() - 1) {
         const size_t end = block.find(u'\0', at);
         const std::u16string path = block.substr(at, end - at);
-        if (path.empty() || path.size() > 32767 || !IsFullPath(path) || paths.size() == kHandOverMostPaths) {
-            paths.clear();
+        if (path.empty() || path.size() > 32767 || !IsPlainFilePath(path) || read.paths.size() == kHandOverMostPaths)
             return false;
-        }
-        for (char16_t c : path) {
-            if (c < 0x20) {
-                paths.clear();
-                return false;
-            }
-        }
-        paths.push_back(path);
+        for (char16_t c : path)
+            if (c < 0x20) return false;
+        read.paths.push_back(path);
         at = end + 1;
     }
-    return !paths.empty();
+    if (read.paths.empty()) return false;
+    handOver = read;
+    return true;
 }
 
 void RecentFiles::Add(const std::string& path) {

@@ -61,6 +61,7 @@ std::size_t UncolouredRanges::FirstStartingFrom(Pos at) const {
 
 void UncolouredRanges::Reset(Pos length) {
     Clear();
+    length_ = std::max(length, Pos{0});
     if (length > 0) ranges_.push_back(Range{0, length});
 }
 
@@ -68,10 +69,26 @@ void UncolouredRanges::Clear() {
     ranges_.clear();
     stepFrom_ = 0;
     delta_ = 0;
+    length_ = -1;
+}
+
+void UncolouredRanges::FitTo(Pos length) {
+    length = std::max(length, Pos{0});
+    const Pos was = length_;
+    length_ = length;
+    if (!ranges_.empty()) {
+        const Pos end = At(ranges_.size() - 1).end;
+        if (end > length) Coloured(length, end);
+    }
+    if (was >= 0 && was < length) Mark(was, length);
 }
 
 void UncolouredRanges::Inserted(Pos at, Pos count) {
     if (count <= 0) return;
+    if (length_ >= 0) {
+        at = std::clamp(at, Pos{0}, length_);
+        length_ += count;
+    }
     const std::size_t k = FirstStartingFrom(at);
     MoveStepTo(k);
     if (k > 0 && ranges_[k - 1].end > at) ranges_[k - 1].end += count;  // inserted inside it
@@ -80,6 +97,11 @@ void UncolouredRanges::Inserted(Pos at, Pos count) {
 }
 
 void UncolouredRanges::Deleted(Pos at, Pos count) {
+    if (length_ >= 0) {
+        at = std::clamp(at, Pos{0}, length_);
+        count = std::min(count, length_ - at);
+        if (count > 0) length_ -= count;
+    }
     if (count <= 0) return;
     const Pos end = at + count;
     const std::size_t i = FirstEndingAfter(at);
@@ -107,6 +129,10 @@ void UncolouredRanges::Deleted(Pos at, Pos count) {
 }
 
 void UncolouredRanges::Mark(Pos from, Pos to) {
+    if (length_ >= 0) {
+        from = std::max(from, Pos{0});
+        to = std::min(to, length_);
+    }
     if (to <= from) return;
     // Touching stretches always join.
     const std::size_t i = FirstEndingAfter(from - join_ - 1);

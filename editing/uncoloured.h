@@ -7,6 +7,10 @@
 // around it changes while it waits, so the list follows every insertion and
 // deletion; edits in a row (typing, Replace All going down a file) move only
 // the part of the list they pass, not all of it.
+//
+// Once told the text's length, the list keeps to it: a mark made in positions
+// from after an edit it has not been told of yet cannot reach past the text,
+// where no colouring would ever clear it.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +35,7 @@ public:
 
     // The whole text of `length` bytes is uncoloured.
     void Reset(Pos length);
+    // Nothing is uncoloured, and the text's length is unknown again.
     void Clear();
 
     // `count` bytes were inserted at `at`: later stretches move on, and the
@@ -39,8 +44,15 @@ public:
     // `count` bytes at `at` were removed.
     void Deleted(Pos at, Pos count);
 
+    // Cut to the text the list knows of, when it knows its length.
     void Mark(Pos from, Pos to);
     void Coloured(Pos from, Pos to);
+
+    // The text is `length` bytes long, whatever the list was told: what lies
+    // past it goes, and a tail the list did not know of is uncoloured.
+    void FitTo(Pos length);
+    // The length the list was told and has followed since; -1 when unknown.
+    Pos Length() const { return length_; }
 
     bool Empty() const { return ranges_.empty(); }
     std::size_t Count() const { return ranges_.size(); }
@@ -66,6 +78,7 @@ private:
 
     std::vector<Range> ranges_;
     Pos join_;
+    Pos length_ = -1;
     std::size_t stepFrom_ = 0;
     Pos delta_ = 0;
 };

@@ -56,7 +56,7 @@ bool RegisterWindowClasses(HINSTANCE instance) {
     return false;
 }
 
-int RunMainWindow(HINSTANCE instance, int showCommand, const std::vector<std::string>& files) {
+int RunMainWindow(HINSTANCE instance, int showCommand, const std::vector<std::string>& files, StartTurn* turn) {
     g_instance = instance;
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCEL));
     InitCommonControls();
@@ -65,6 +65,8 @@ int RunMainWindow(HINSTANCE instance, int showCommand, const std::vector<std::st
     if (!RegisterWindowClasses(instance)) return 0;
     g_hwndFrame = CreateWindowExA(0, kFrameClass, kProductTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    // From here a start made meanwhile finds this frame and hands its files over.
+    if (turn != nullptr) turn->End();
     if (g_hwndFrame == nullptr) return 0;
     ShowWindow(g_hwndFrame, showCommand);
     UpdateWindow(g_hwndFrame);

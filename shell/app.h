@@ -22,13 +22,19 @@ extern HWND g_hwndFrame;
 extern HWND g_hwndTabs;
 extern int g_documentCount;
 extern std::vector<HWND> g_documents;
+// Set while the frame asks its documents to close: it takes no files then.
+extern bool g_frameClosing;
 
 // Registers both window classes; false (after the error box) when either fails.
 bool RegisterWindowClasses(HINSTANCE instance);
 
-// Creates and shows the frame, opens the files a start named (full paths),
-// runs the message loop, returns the exit code.
-int RunMainWindow(HINSTANCE instance, int showCommand, const std::vector<std::string>& files = {});
+class StartTurn;
+
+// Creates and shows the frame, ends the start's turn once the frame exists,
+// opens the files a start named (full paths), runs the message loop, returns
+// the exit code.
+int RunMainWindow(HINSTANCE instance, int showCommand, const std::vector<std::string>& files = {},
+                  StartTurn* turn = nullptr);
 
 LRESULT CALLBACK FrameWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK DocWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

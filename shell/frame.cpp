@@ -27,6 +27,7 @@ namespace vp {
 
 HWND g_hwndTabs = nullptr;
 int g_documentCount = 0;
+bool g_frameClosing = false;
 
 namespace {
 
@@ -277,8 +278,9 @@ void RestyleDocuments() {
 }
 
 // A program run as administrator does not get messages from lower ones unless
-// it lets them through; a drop from the file manager is one. The call exists
-// from Windows 7 on.
+// it lets them through; a drop from the file manager is one. A hand-over is
+// not: a lower program could make the editor open any path it names, and the
+// user's own starts run at the frame's level. The call exists from Windows 7 on.
 void AcceptDropsFromLowerPrivileges(HWND frame) {
     using FilterFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
     const auto filter = reinterpret_cast<FilterFunction>(reinterpret_cast<void (*)()>(
@@ -286,8 +288,7 @@ void AcceptDropsFromLowerPrivileges(HWND frame) {
     if (filter == nullptr) return;
     constexpr DWORD kAllow = 1;            // MSGFLT_ALLOW
     constexpr UINT kCopyGlobalData = 0x0049;  // WM_COPYGLOBALDATA, which carries the dropped names
-    for (UINT message : {static_cast<UINT>(WM_DROPFILES), static_cast<UINT>(WM_COPYDATA), kCopyGlobalData})
-        filter(frame, message, kAllow, nullptr);
+    for (UINT message : {static_cast<UINT>(WM_DROPFILES), kCopyGlobalData}) filter(frame, message, kAllow, nullptr);
 }
 
 void Explore(const std::string& folder) {
@@ -370,7 +371,15 @@ void FrameOnSize(LPARAM lParam) {
 }
 
 // Every document asks its own question; a Cancel keeps it, and the frame with it.
+// Files handed over before the close began were promised to a start: they
+// open first, and close with the rest. Those handed over while the questions
+// are up are refused, and their start opens its own window.
 LRESULT FrameOnClose(HWND hwnd) {
+    if (AnyHandedFilesWaiting() && !AnyQuestionUp()) OpenHandedFiles();
+    struct Closing {
+        Closing() { g_frameClosing = true; }
+        ~Closing() { g_frameClosing = false; }
+    } closing;
     ListDocuments();
     const std::vector<HWND> documents = g_documents;
     for (HWND document : documents) SendMessageA(document, WM_CLOSE, static_cast<WPARAM>(-1), 0);

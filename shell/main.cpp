@@ -48,10 +48,13 @@ int main(int /*argc*/, char** /*argv*/) {
     const std::string folder = StartFolder();
     for (const std::string& name : request.files) files.push_back(vp::FullPathFrom(folder, name));
     // Files named while the program runs open in its window, unless the user asked for a window of its own.
-    if (!files.empty() && !request.separate && vp::HandOverToRunningFrame(files)) return 0;
+    // Starts made together take turns, so the first one's frame takes the others' files.
+    const bool handOver = !files.empty() && !request.separate;
+    vp::StartTurn turn(handOver);
+    if (handOver && vp::HandOverToRunningFrame(files)) return 0;
     // By its full path, so a missing component is missing rather than looked for elsewhere.
     const std::string component = vp::ProgramFolder() + "\\" + vp::kComponentLibrary;
     if (LoadLibraryW(vp::WideFromUtf8(component).c_str()) == nullptr) return 0;
     InitCommonControls();
-    return vp::RunMainWindow(GetModuleHandleA(nullptr), SW_SHOWMAXIMIZED, files);
+    return vp::RunMainWindow(GetModuleHandleA(nullptr), SW_SHOWMAXIMIZED, files, &turn);
 }

@@ -225,21 +225,48 @@ bool ReloadDocument(HWND document) {
     return true;
 }
 
-bool MayOverwrite(HWND owner, HWND document, const std::string& path) {
+namespace {
+
+// No by default, and Yes takes no letter: only a deliberate Yes writes over another program's change.
+bool AskSaveOver(HWND owner, HWND document, const std::string& path, const char* changed) {
+    const int answer = AskUser(owner, path + changed + "Save over the other program's changes?",
+                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, IDYES);
+    return answer == IDYES && IsWindow(document);
+}
+
+}  // namespace
+
+bool MayOverwrite(HWND owner, HWND document, const std::string& path, FileStamp* agreed) {
+    FileStamp unasked;
+    FileStamp& now = agreed != nullptr ? *agreed : unasked;
     const char* file = DocumentFile(document);
     DocumentFormat& format = FormatOf(document);
-    if (file == nullptr || path != file || !format.stamp.known) return true;
-    FileStamp now;
+    if (file == nullptr || path != file || !format.stamp.known) {
+        // Another file, chosen in the save dialog (which asked before it let
+        // one that exists be chosen): what it holds now, its bytes unread.
+        LookAtDisk(path, FileStamp{}, now);
+        return true;
+    }
     // Asked at every save that would write over an unseen change, a change
     // whose reload was declined too: only a Yes here lets a save write over it.
     // A file that cannot be read now may have changed: it is asked about too.
     const DiskChange change = LookAtDisk(path, format.stamp, now, &format.declined);
     if (change == DiskChange::kNone || change == DiskChange::kGone) return true;
-    const int answer = AskUser(owner,
-                               path + "\r\nwas changed by another program since it was opened or saved here.\r\n"
-                                      "Save over the other program's changes?",
-                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, IDYES);
-    return answer == IDYES && IsWindow(document);
+    if (!AskSaveOver(owner, document, path,
+                     "\r\nwas changed by another program since it was opened or saved here.\r\n"))
+        return false;
+    // Unreadable when asked: what the user said Yes to is the file at its size and time now.
+    if (change == DiskChange::kUnknown) LookAtDisk(path, FileStamp{}, now);
+    return true;
+}
+
+bool MaySaveOverChangeWhileSaving(HWND owner, HWND document, const std::string& path) {
+    const char* file = DocumentFile(document);
+    // The document's own file gets the words of the question before a save.
+    const char* changed = file != nullptr && path == file
+                              ? "\r\nwas changed by another program since it was opened or saved here.\r\n"
+                              : "\r\nwas changed by another program while it was being saved here.\r\n";
+    return AskSaveOver(owner, document, path, changed);
 }
 
 }  // namespace vp

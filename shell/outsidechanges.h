@@ -28,8 +28,14 @@ void LookAtDocumentFiles(bool everyDocument);
 // False, with the text as it was, when the file cannot be read.
 bool ReloadDocument(HWND document);
 
-// Before a save to the document's own file: when another program changed it
-// since the last load or save, asks whether to save over it.
-bool MayOverwrite(HWND owner, HWND document, const std::string& path);
+// Before a save to `path`: when it is the document's own file and another
+// program changed it since the last load or save, asks whether to save over
+// it. On true, `agreed` is the file the save may write over (not known: there
+// is none); a save that finds it otherwise once the text is written asks again.
+bool MayOverwrite(HWND owner, HWND document, const std::string& path, FileStamp* agreed = nullptr);
+
+// A save found that another program wrote `path` while the text was being
+// written, and replaced nothing: asks whether to save over that change.
+bool MaySaveOverChangeWhileSaving(HWND owner, HWND document, const std::string& path);
 
 }  // namespace vp

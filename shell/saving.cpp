@@ -54,17 +54,32 @@ bool SaveUnder(HWND document, const std::string& name) {
 SaveResult SaveOperation(HWND owner, HWND document, const std::string& name, SavedFile* saved) {
     const std::string path = name.empty() ? ShowSaveDialog(owner) : name;
     if (path.empty() || !IsWindow(document)) return SaveResult::kCancelled;
-    if (!MayOverwrite(owner, document, path)) return SaveResult::kCancelled;
-    // Read only now: the questions' loops may have let the text change.
-    // An empty text is written too (an empty file, or a Unicode document's
-    // byte order mark): a save that wrote nothing yet said "saved" would let
-    // the document close while its file still held the old text.
-    const TextView text = EditorText(Editor(document));
+    FileStamp agreed;
+    if (!MayOverwrite(owner, document, path, &agreed)) return SaveResult::kCancelled;
+    const FileStamp* expected = &agreed;
     SaveReport report;
     bool written = false;
-    {
-        LongWork work(document, "Saving", path);
-        written = WriteWholeFile(path, text, FormatOf(document).encoding, &report, work.Progress());
+    for (;;) {
+        // Read only now: the questions' loops may have let the text change.
+        // An empty text is written too (an empty file, or a Unicode document's
+        // byte order mark): a save that wrote nothing yet said "saved" would let
+        // the document close while its file still held the old text.
+        const TextView text = EditorText(Editor(document));
+        {
+            LongWork work(document, "Saving", path);
+            written = WriteWholeFile(path, text, FormatOf(document).encoding, &report, work.Progress(), expected);
+        }
+        if (written || !report.changed) break;
+        // Another program wrote the file while the text was being written, and
+        // nothing of it was replaced: only a Yes to that change writes over it.
+        // The text is written anew, as it is after the question.
+        if (!MaySaveOverChangeWhileSaving(owner, document, path)) {
+            if (IsWindow(document)) ConsoleMessage(GetDlgItem(document, IDC_CONSOLE), kSaveCancelledMessage);
+            return SaveResult::kCancelled;
+        }
+        // What it was found to be; a file that could not be looked at is written over as it is.
+        agreed = report.found;
+        expected = agreed.known ? &agreed : nullptr;
     }
     const char* own = DocumentFile(document);
     const bool ownFile = own != nullptr && path == own;
@@ -72,7 +87,8 @@ SaveResult SaveOperation(HWND owner, HWND document, const std::string& name, Sav
     if (written) {
         if (ownFile) RecordFileStamp(document, report.stamp);
         if (saved != nullptr) *saved = SavedFile{path, report.stamp};
-        // The swap failed half-way and the old file could not be put back where it was.
+        // The swap failed half-way and the old file could not be put back where
+        // it was, or another program wrote it after the last look.
         if (!report.keptOld.empty()) ConsoleMessage(console, ("The old file is kept as " + report.keptOld).c_str());
         return SaveResult::kSaved;
     }
@@ -103,8 +119,12 @@ bool HasUnsavedChanges(HWND document) {
 }
 
 bool SaveChangesPrompt(HWND owner, HWND document) {
-    // A conversion forgets the editor's save point, yet the file still holds the old encoding.
-    if (SendMessageA(Editor(document), SCI_GETMODIFY, 0, 0) == 0 && !FormatOf(document).converted) return true;
+    // Asked whenever a close would ask: off the save point, converted (the
+    // file still holds the old encoding), or the only copy of a file that is
+    // gone. Only an empty text at its save point has nothing to lose.
+    HWND editor = Editor(document);
+    const bool atSavePoint = SendMessageA(editor, SCI_GETMODIFY, 0, 0) == 0 && !FormatOf(document).converted;
+    if (!HasUnsavedChanges(document) || (atSavePoint && SendMessageA(editor, SCI_GETLENGTH, 0, 0) == 0)) return true;
     const int answer = AskUser(owner, "Want to save changes ?", MB_YESNOCANCEL | MB_ICONQUESTION, IDNO);
     switch (answer) {
     case IDYES: {

@@ -8,7 +8,9 @@
 #include "Scintilla.h"
 #include "app.h"
 #include "checks.h"
+#include "console.h"
 #include "doccontrols.h"
+#include "files.h"
 #include "longwork.h"
 #include "paths.h"
 #include "problemtext.h"
@@ -133,14 +135,7 @@ std::vector<std::string> CommandLineWordsOf(const wchar_t* commandLine) {
 }
 
 std::string FullPathFrom(const std::string& folder, const std::string& name) {
-    std::wstring wide = WideFromUtf8(name);
-    if (!IsFullPath(U16From(wide))) {
-        const std::wstring base = WideFromUtf8(folder);
-        if (!wide.empty() && (wide[0] == L'\\' || wide[0] == L'/'))
-            wide = base.substr(0, 2) + wide;  // from the root of the start folder's drive
-        else if (!(wide.size() >= 2 && wide[1] == L':'))
-            wide = base + L"\\" + wide;
-    }
+    const std::wstring wide = WideFrom16(JoinStartName(U16From(WideFromUtf8(folder)), U16From(WideFromUtf8(name))));
     const DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (need == 0) return Utf8FromWide(wide);
     std::wstring full(need, L'\0');
@@ -150,13 +145,53 @@ std::string FullPathFrom(const std::string& folder, const std::string& name) {
     return Utf8FromWide(full);
 }
 
+StartTurn::StartTurn(bool take) {
+    if (!take) return;
+    // In the session's own namespace: starts of another user's session are no rivals.
+    turn_ = CreateMutexW(nullptr, FALSE, L"Local\\VostraPellam_0_4.Start");
+    if (turn_ == nullptr) return;
+    // A start that holds its turn for long is stuck (or its user is slow to answer
+    // an error): this one goes on without its turn rather than never.
+    const DWORD waited = WaitForSingleObject(turn_, 30000);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(turn_);
+        turn_ = nullptr;
+    }
+}
+
+StartTurn::~StartTurn() { End(); }
+
+void StartTurn::End() {
+    if (turn_ == nullptr) return;
+    ReleaseMutex(turn_);
+    CloseHandle(turn_);
+    turn_ = nullptr;
+}
+
+std::wstring HandOverClaimName(uint32_t sender, uint32_t sentAt) {
+    return L"Local\\VostraPellam_0_4.HandOver." + std::to_wstring(sender) + L"." + std::to_wstring(sentAt);
+}
+
 bool HandOverToRunningFrame(const std::vector<std::string>& paths, DWORD waitMs) {
     HWND frame = FindWindowA(kFrameClass, nullptr);
     if (frame == nullptr) return false;
-    std::vector<std::u16string> wide;
-    for (const std::string& p : paths) wide.push_back(U16From(WideFromUtf8(p)));
-    std::u16string block = MakeHandOver(wide);
+    HandOver handOver;
+    handOver.sender = GetCurrentProcessId();
+    handOver.sentAt = GetTickCount();
+    handOver.waitMs = waitMs;
+    for (const std::string& p : paths) handOver.paths.push_back(U16From(WideFromUtf8(p)));
+    std::u16string block = MakeHandOver(handOver);
     if (block.size() * sizeof(char16_t) > kHandOverMostBytes) return false;
+    // Whoever takes the one count first has the files: the frame as it takes
+    // them, or this start once it stops waiting. A frame that answers late (the
+    // system may deliver the message after the wait is over) then finds it gone
+    // and drops the files this start opens itself.
+    HANDLE claim = CreateSemaphoreW(nullptr, 1, 1, HandOverClaimName(handOver.sender, handOver.sentAt).c_str());
+    if (claim == nullptr) return false;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(claim);
+        return false;
+    }
     COPYDATASTRUCT data{};
     data.dwData = kHandOverKind;
     data.cbData = static_cast<DWORD>(block.size() * sizeof(char16_t));
@@ -166,23 +201,69 @@ bool HandOverToRunningFrame(const std::vector<std::string>& paths, DWORD waitMs)
     GetWindowThreadProcessId(frame, &process);
     AllowSetForegroundWindow(process);
     DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                             waitMs, &answer))
-        return false;
-    return static_cast<LRESULT>(answer) == kHandOverTaken;
+    const bool answered = SendMessageTimeoutW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                              SMTO_ABORTIFHUNG | SMTO_BLOCK, waitMs, &answer) != 0;
+    bool taken = answered && static_cast<LRESULT>(answer) == kHandOverTaken;
+    // Taken back, unless the frame took it: then the files are the frame's, whatever the answer said.
+    if (!taken) taken = WaitForSingleObject(claim, 0) != WAIT_OBJECT_0;
+    CloseHandle(claim);
+    return taken;
 }
+
+namespace {
+
+// Whether the sender still waits for this block, and if so, takes it from the sender.
+bool ClaimHandOver(const HandOver& handOver) {
+    if (!SenderStillWaits(handOver, GetTickCount())) return false;
+    HANDLE claim = OpenSemaphoreW(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE,
+                                  HandOverClaimName(handOver.sender, handOver.sentAt).c_str());
+    // Gone: the sender has ended, or took it back and let it go.
+    if (claim == nullptr) return false;
+    const bool claimed = WaitForSingleObject(claim, 0) == WAIT_OBJECT_0;
+    CloseHandle(claim);
+    return claimed;
+}
+
+BOOL CALLBACK FindQuestion(HWND window, LPARAM lParam) {
+    auto* found = reinterpret_cast<HWND*>(lParam);
+    if (IsWindowVisible(window) && IsWindowEnabled(window) && window != found[0] &&
+        GetAncestor(window, GA_ROOTOWNER) == found[0]) {
+        found[1] = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The window the user must answer: a question over the frame, else the frame.
+HWND WindowToAnswer(HWND frame) {
+    if (IsWindowEnabled(frame)) return frame;
+    HWND popup = GetLastActivePopup(frame);
+    if (popup != nullptr && popup != frame && IsWindowVisible(popup) && IsWindowEnabled(popup)) return popup;
+    HWND found[2] = {frame, nullptr};
+    EnumThreadWindows(GetWindowThreadProcessId(frame, nullptr), FindQuestion, reinterpret_cast<LPARAM>(found));
+    return found[1] != nullptr ? found[1] : frame;
+}
+
+}  // namespace
 
 LRESULT TakeHandOver(HWND frame, const COPYDATASTRUCT* data) {
     if (data == nullptr || data->dwData != kHandOverKind) return 0;
-    std::vector<std::u16string> paths;
-    if (!ReadHandOver(data->lpData, data->cbData, paths)) return 0;
-    for (const std::u16string& p : paths) g_handed.push_back(Utf8FromWide(WideFrom16(p)));
+    HandOver handOver;
+    if (!ReadHandOver(data->lpData, data->cbData, handOver)) return 0;
+    // A frame that is closing would close them with it, and what waits for a
+    // question is capped: the start then opens its own window.
+    if (g_frameClosing || g_handed.size() + handOver.paths.size() > kMostWaitingPaths) return 0;
+    if (!ClaimHandOver(handOver)) return 0;
+    for (const std::u16string& p : handOver.paths) g_handed.push_back(Utf8FromWide(WideFrom16(p)));
     if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
-    SetForegroundWindow(frame);
+    // Never the frame over its own question: the question is what waits for the user.
+    SetForegroundWindow(WindowToAnswer(frame));
     // Opened once this message is answered: the new start must not wait for the loads.
     PostMessageA(frame, kOpenHandedFilesMessage, 0, 0);
     return kHandOverTaken;
 }
+
+bool AnyHandedFilesWaiting() { return !g_handed.empty(); }
 
 void OpenHandedFiles() {
     // Not under a question or a long work: opened once they are done.
@@ -201,6 +282,11 @@ void OpenStartFiles(const std::vector<std::string>& paths) {
     bool opened = false;
     for (const std::string& path : paths) {
         LookUpCurrentControls();
+        // A pipe, a port or a volume is no file to edit: refused as a hand-over refuses it.
+        if (!IsPlainFilePath(U16From(WideFromUtf8(path)))) {
+            ConsoleMessage(g_hwndConsole, kCantReadMessage);
+            continue;
+        }
         if (OpenFileInNewDocument(path, IfMissing::kRefuse)) opened = true;
     }
     if (opened && first != nullptr && IsWindow(first) && IsUntouched(first)) {
@@ -212,6 +298,8 @@ void OpenStartFiles(const std::vector<std::string>& paths) {
 
 std::string RecentFilesPlace(const std::string& programFolder, const std::string& appData) {
     if (MayWriteIn(programFolder)) return programFolder + "\\" + kRecentFilesName;
+    // No folder of the user's to write in: nothing is kept, rather than a file at the root of a drive.
+    if (!IsFullPath(U16From(WideFromUtf8(appData)))) return std::string();
     return appData + "\\Vostra Pellam\\" + kRecentFilesName;
 }
 

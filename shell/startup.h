@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,38 @@ std::vector<std::string> CommandLineWords();
 std::vector<std::string> CommandLineWordsOf(const wchar_t* commandLine);
 // `name` as a full path, a relative name taken from `folder`.
 std::string FullPathFrom(const std::string& folder, const std::string& name);
+// A start's turn to look for a running frame and, finding none, to make its
+// own: held from before the look until its frame exists (End), so that starts
+// made at once (three files opened together) make one frame between them.
+class StartTurn {
+public:
+    explicit StartTurn(bool take = true);
+    ~StartTurn();
+    void End();
+    StartTurn(const StartTurn&) = delete;
+    StartTurn& operator=(const StartTurn&) = delete;
+
+private:
+    HANDLE turn_ = nullptr;
+};
+
 // Hands the full paths to a frame that runs for this user on this desktop;
 // true when it took them. A frame that does not answer within `waitMs` (busy
-// or hung) is given up on.
+// or hung) is given up on, and the files are then never the frame's, however
+// late the message reaches it.
 bool HandOverToRunningFrame(const std::vector<std::string>& paths, DWORD waitMs = 5000);
-// The frame's side: takes a well-formed block and answers kHandOverTaken, or 0.
+// The name of the count a waiting sender keeps for its block; the frame takes
+// it as it takes the files, the sender takes it back as it stops waiting.
+std::wstring HandOverClaimName(uint32_t sender, uint32_t sentAt);
+// The frame's side: takes a well-formed block and answers kHandOverTaken, or
+// 0 (not taken) for a block whose sender stopped waiting, while the frame is
+// closing, or when too many files wait already.
 LRESULT TakeHandOver(HWND frame, const COPYDATASTRUCT* data);
+// How many handed files may wait for a question to be answered.
+constexpr size_t kMostWaitingPaths = 256;
 // Opens what the hand-overs brought (kOpenHandedFilesMessage).
 void OpenHandedFiles();
+bool AnyHandedFilesWaiting();
 // Opens each file of a start in its own document, as Open does, the last one
 // in front; a name that is not there is said, not made. The empty first
 // document goes when at least one file opened.

@@ -96,6 +96,7 @@ public:
             return;  // unwatched, the component colours the document by itself
         }
         doc_ = doc;
+        told_ = doc_->Length();
         Guarded([&] {
             gaps_.Reset(doc_->Length());
             HoldMark();
@@ -104,8 +105,9 @@ public:
     }
 
     void Detach() {
-        if (doc_ != nullptr) doc_->RemoveWatcher(this, nullptr);
-        doc_ = nullptr;
+        Scintilla::Internal::Document *watched = doc_ != nullptr ? doc_ : deaf_;
+        if (watched != nullptr) watched->RemoveWatcher(this, nullptr);
+        doc_ = deaf_ = nullptr;
         gaps_.Clear();
         Rest();
     }
@@ -137,8 +139,9 @@ public:
         ColourKeeper &keeper_;
     };
     bool Outermost() const { return depth_ == 0; }
-    // A paint from inside another message showed what was coloured then; the
-    // outermost message's end colours and paints again what it missed.
+    // A paint that came while the keeper could not colour showed what was
+    // coloured then; the outermost message's end colours and paints again
+    // what it missed.
     void PaintedUncoloured() { edited_ = true; }
 
     // After any message: whatever lowered the mark without an edit (a lexer
@@ -148,7 +151,13 @@ public:
     void AfterMessage(HWND hwnd, WNDPROC component) {
         Guarded([&] { CheckAfterMessage(hwnd, component); });
     }
+    // Before a paint, from any depth: the paints of a scroll-bar thumb drag
+    // come from inside the drag's own loop, and must show colours too.
     void ColourView(HWND hwnd, WNDPROC component) {
+        if (InStyling()) {
+            PaintedUncoloured();
+            return;
+        }
         Guarded([&] { ColourShown(hwnd, component); });
     }
     void ColourSlice(HWND hwnd, WNDPROC component) {
@@ -156,8 +165,18 @@ public:
     }
 
 private:
+    // The document has changed and the keeper has not been told yet: an edit
+    // that does not come as a message to this editor (a drop; another view of
+    // the same document) tells the document's watchers one by one, and the
+    // component's own watcher, told first, lets the parent ask the editor
+    // things back. Until the keeper is told, its list holds the positions
+    // from before the edit, and the text's can be neither marked nor
+    // coloured in it. No edit can come while the watchers are being told, so
+    // the length alone shows it.
+    bool Behind() const { return doc_ != nullptr && doc_->Length() != told_; }
+
     void CheckAfterMessage(HWND hwnd, WNDPROC component) {
-        if (doc_ == nullptr) return;
+        if (doc_ == nullptr || Behind()) return;
         const Pos length = doc_->Length();
         const Pos styled = doc_->GetEndStyled();
         if (styled < length) {
@@ -187,14 +206,27 @@ public:
 private:
     void ColourShown(HWND hwnd, WNDPROC component) {
         if (doc_ == nullptr || gaps_.Empty()) return;
+        if (Behind()) {
+            PaintedUncoloured();
+            return;
+        }
         Pos first = 0, last = 0;
         ShownLines(hwnd, component, first, last);
         ColourBetween(doc_->LineStart(first > 2 ? first - 2 : 0), doc_->LineStart(last + 3));
+        // A line whose start changed below the shown ones waits for the
+        // background, which must be on its way.
+        if (!gaps_.Empty() && !timing_) WakeUp();
     }
 
     // One slice of the background work: the text below what is shown first,
     // then what is above it, until the slice's time is up.
     void ColourSomeMore(HWND hwnd, WNDPROC component) {
+        // A slice can come only from a loop that handles messages inside the
+        // telling (a question shown from a notification); its end tells.
+        if (Behind()) return;
+        // Whatever went wrong in following the edits, nothing past the text
+        // stays in the list for ever.
+        if (doc_ != nullptr) gaps_.FitTo(doc_->Length());
         if (doc_ == nullptr || gaps_.Empty()) {
             Rest();
             return;
@@ -222,6 +254,7 @@ public:
     void NotifyStyleNeeded(Scintilla::Internal::Document *, void *, Sci::Position) override {}
     void NotifyErrorOccurred(Scintilla::Internal::Document *, void *, Scintilla::Status) override {}
     void NotifyDeleted(Scintilla::Internal::Document *doc, void *) noexcept override {
+        if (doc == deaf_) deaf_ = nullptr;
         if (doc == doc_) {
             doc_ = nullptr;
             gaps_.Clear();
@@ -238,9 +271,11 @@ private:
     void FollowEdit(const Scintilla::Internal::DocModification &mh) {
         using Scintilla::ModificationFlags;
         if (Scintilla::FlagSet(mh.modificationType, ModificationFlags::InsertText)) {
+            told_ = doc_->Length();
             gaps_.Inserted(mh.position, mh.length);
             MarkLines(mh.position, mh.position + mh.length);
         } else if (Scintilla::FlagSet(mh.modificationType, ModificationFlags::DeleteText)) {
+            told_ = doc_->Length();
             gaps_.Deleted(mh.position, mh.length);
             MarkLines(mh.position, mh.position);
         } else {
@@ -264,10 +299,13 @@ private:
         }
     }
 
+    // This can run inside the document's round of telling its watchers,
+    // which walks the very list that leaving would change: the keeper stays
+    // on it, deaf, until it is detached.
     void GiveUp() noexcept {
         if (doc_ == nullptr) return;
-        doc_->RemoveWatcher(this, nullptr);
         doc_->StartStyling(0);
+        deaf_ = doc_;
         doc_ = nullptr;
         gaps_.Clear();
         Rest();
@@ -317,9 +355,15 @@ private:
         return end > doc_->LineStart(line) && doc_->CharAt(end - 1) == '\\';
     }
 
-    // Colours the whole lines that [start, end) touches.
+    // Colours the whole lines that [start, end) touches, and takes at least
+    // [start, end) off the list, so that every call brings the end nearer.
     void ColourStretch(Pos start, Pos end) {
         const Pos length = doc_->Length();
+        if (start >= length) {
+            gaps_.Coloured(start, std::max(end, start + 1));
+            return;
+        }
+        end = std::min(end, length);
         Pos line = doc_->SciLineFromPosition(start);
         // A line continued from one not coloured yet starts in that one's
         // state, which only colouring that one tells.
@@ -381,6 +425,10 @@ private:
     int depth_ = 0;
     bool edited_ = false;
     Scintilla::Internal::Document *doc_ = nullptr;
+    // Given up on and still watching: leaving is done on detaching.
+    Scintilla::Internal::Document *deaf_ = nullptr;
+    // The document's length after the last edit the keeper was told of.
+    Pos told_ = 0;
     UncolouredRanges gaps_;
     bool timing_ = false;
     bool quick_ = false;
@@ -452,10 +500,11 @@ LRESULT CALLBACK CompatWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return Forward(hwnd, msg, wParam, lParam);
     }
     if (msg == g_uncolouredMessage) return static_cast<LRESULT>(keeper->Uncoloured());
-    // The keeper works only between the outermost messages to the editor: a
-    // message sent from inside another (a notification's handler asking the
-    // editor something back) can come while the document has changed and
-    // the keeper has not been told yet.
+    // The keeper works between the outermost messages to the editor, and
+    // before every paint: a message sent from inside another (a
+    // notification's handler asking the editor something back) can come
+    // while the document has changed and the keeper has not been told yet,
+    // which a paint looks at first.
     const bool outermost = keeper->Outermost() && !keeper->InStyling();
     if (msg == WM_TIMER && wParam == ColourKeeper::kTimer) {
         if (outermost) {
@@ -467,10 +516,7 @@ LRESULT CALLBACK CompatWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     LRESULT result = 0;
     {
         ColourKeeper::Nested nested(*keeper);
-        if (msg == WM_PAINT) {
-            if (outermost) keeper->ColourView(hwnd, g_componentProc);
-            else keeper->PaintedUncoloured();
-        }
+        if (msg == WM_PAINT) keeper->ColourView(hwnd, g_componentProc);
         if (msg == SCI_COLOURISE) {
             {
                 ColourKeeper::Styling styling(*keeper);

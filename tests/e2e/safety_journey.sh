@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # No command loses or misdirects the user's text: Exit saves each document's
 # own text, changes made without typing still ask before a close, files that
-# cannot be read make no document, a file held open elsewhere opens, and a
-# save through a symbolic link keeps the link.
+# cannot be read make no document, a file held open elsewhere opens, a save
+# through a symbolic link keeps the link, and New asks before it clears the
+# only copy of a deleted file's text.
 source "$(dirname "$0")/lib.sh" "$1"
 journey=safety
 work=$(mktemp -d)
@@ -124,6 +125,34 @@ keys ctrl+s
 wait_for 10 grep -q 'x=1' "$work/target.ini" || fail "the link's target was not saved: $(cat -A "$work/target.ini")"
 [ -L "$work/link.ini" ] || fail "the link was replaced by a file"
 [ -z "$(find "$work" -name 'vp*.tmp')" ] || fail "temporary files left: $(ls "$work")"
+
+# Another program deletes a file whose document is behind another one: back in
+# front, the program says so, and Ctrl+N then asks before it clears the only
+# copy of the text. Enter, the default, saves it first.
+printf '[gone]\r\nk=1\r\n' > "$work/gone.ini"
+open_file gone.ini
+wait_for 10 has_document gone.ini || fail "no document for gone.ini: $(probe documents)"
+click_tab Untitled1
+wait_output 10 "Vostra Pellam 0.4 - [Untitled1]" frame_title || fail "the tab click did not switch: $(frame_title)"
+rm -f "$work/gone.ini"
+click_tab gone.ini
+wait_for 10 dialog_open || fail "nothing said that gone.ini was deleted"
+keys Return
+wait_for 10 dialog_gone || fail "the notice about gone.ini stayed"
+click_text
+keys ctrl+n
+wait_for 10 dialog_open || fail "New cleared the only copy of gone.ini's text without a question"
+[ "$(probe dialog-text 65535)" = "Want to save changes ?" ] || fail "New asked [$(probe dialog-text 65535)]"
+keys Return
+wait_for 10 file_exists "$work/gone.ini" || fail "Enter at New's question did not save the text"
+wait_output 10 "" probe editor-text || fail "New did not clear the saved text: [$(probe editor-text)]"
+cmp -s "$work/gone.ini" <(printf '[gone]\r\nk=1\r\n') || fail "gone.ini holds $(cat -A "$work/gone.ini")"
+# The document still counts as changed, so its close asks; No keeps the saved file as it is.
+keys ctrl+F4
+wait_for 10 dialog_open || fail "no question when gone.ini's document closed"
+answer_no_to_saving
+wait_for 10 sh -c "! wine vpprobe.exe documents 2>/dev/null | grep -q '^gone.ini'" || fail "No did not close gone.ini"
+cmp -s "$work/gone.ini" <(printf '[gone]\r\nk=1\r\n') || fail "the close wrote gone.ini: $(cat -A "$work/gone.ini")"
 
 keys alt+F4   # only Untitled1 is still changed
 wait_for 10 dialog_open || fail "no question for Untitled1 at the end"

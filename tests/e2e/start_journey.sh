@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Files handed over by Windows: a start that names files opens each of them
 # (relative names from the start folder, accents included) and no empty
-# Untitled1; a second start hands its file to the running window and ends.
+# Untitled1; a second start hands its file to the running window and ends;
+# three starts at once make one window.
 source "$(dirname "$0")/lib.sh" "$1"
 journey=start
 work=$(mktemp -d)
@@ -32,4 +33,23 @@ wait_output 20 "$(printf 'gamma.inf\n%s\nalpha one.ini' "$beta")" probe document
 
 keys alt+F4
 expect_exit_code 0
+
+# Three files opened together start the program three times at once: the starts
+# take turns, and one window opens all three.
+starts=()
+for n in m1 m2 m3; do
+  printf '[%s]\r\n' "$n" > "$work/$n.ini"
+  (cd "$work" && exec wine "$exe" "$n.ini") >/dev/null 2>&1 &
+  starts+=($!)
+done
+sorted_documents() { probe documents | sort; }
+gave_up() { local seen; seen="documents: $(probe documents | tr '\n' ' ')frames: $(probe frames)"; kill "${starts[@]}" 2>/dev/null; fail "$seen"; }
+wait_output 60 "$(printf 'm1.ini\nm2.ini\nm3.ini')" sorted_documents || gave_up
+[ "$(probe frames)" = 1 ] || gave_up
+probe close VostraPellam_0_4
+for start in "${starts[@]}"; do
+  code=0
+  wait "$start" || code=$?
+  [ "$code" = 0 ] || fail "a start ended with $code"
+done
 echo "start journey passed"

@@ -47,13 +47,24 @@ std::string Bytes(const std::u16string& block) {
     return std::string(reinterpret_cast<const char*>(block.data()), block.size() * 2);
 }
 
-TEST(HandOver, OnlyAWholeBlockOfFullPathsIsTaken) {
-    const std::vector<std::u16string> paths = {u"C:\\cfg\\alpha one.ini", u"\\\\server\\share\\b\u00E9ta.inf",
-                                               u"D:/x.ini"};
-    std::vector<std::u16string> read;
-    const std::string good = Bytes(vp::MakeHandOver(paths));
+vp::HandOver Paths(const std::vector<std::u16string>& paths) {
+    vp::HandOver h;
+    h.sender = 0x12345678;
+    h.sentAt = 0xFFFFFF00;
+    h.waitMs = 5000;
+    h.paths = paths;
+    return h;
+}
+
+TEST(HandOver, OnlyAWholeBlockOfPlainFilePathsIsTaken) {
+    const vp::HandOver sent = Paths({u"C:\\cfg\\alpha one.ini", u"\\\\server\\share\\b\u00E9ta.inf", u"D:/x.ini"});
+    vp::HandOver read;
+    const std::string good = Bytes(vp::MakeHandOver(sent));
     ASSERT_TRUE(vp::ReadHandOver(good.data(), good.size(), read));
-    EXPECT_EQ(read, paths);
+    EXPECT_EQ(read.paths, sent.paths);
+    EXPECT_EQ(read.sender, sent.sender);
+    EXPECT_EQ(read.sentAt, sent.sentAt);
+    EXPECT_EQ(read.waitMs, sent.waitMs);
 
     struct Bad {
         const char* name;
@@ -64,20 +75,123 @@ TEST(HandOver, OnlyAWholeBlockOfFullPathsIsTaken) {
         {"odd size", good.substr(0, good.size() - 1)},
         {"no final zeros", good.substr(0, good.size() - 4)},
         {"one final zero only", good.substr(0, good.size() - 2)},
-        {"no path", Bytes(std::u16string(u"\0\0\0\0", 4))},
-        {"a relative path", Bytes(vp::MakeHandOver({u"a.ini"}))},
-        {"a drive without its root", Bytes(vp::MakeHandOver({u"C:a.ini"}))},
-        {"an empty path between", Bytes(std::u16string(u"C:\\a\0\0C:\\b\0\0", 12))},
-        {"a control character", Bytes(vp::MakeHandOver({u"C:\\a\nb.ini"}))},
+        {"no path", Bytes(vp::MakeHandOver(Paths({})))},
+        {"a header only", good.substr(0, 12)},
+        {"a relative path", Bytes(vp::MakeHandOver(Paths({u"a.ini"})))},
+        {"a drive without its root", Bytes(vp::MakeHandOver(Paths({u"C:a.ini"})))},
+        {"an empty path between", Bytes(vp::MakeHandOver(Paths({u"C:\\a", u"", u"C:\\b"})))},
+        {"a control character", Bytes(vp::MakeHandOver(Paths({u"C:\\a\nb.ini"})))},
+        {"a pipe among files", Bytes(vp::MakeHandOver(Paths({u"C:\\a.ini", u"\\\\.\\pipe\\x"})))},
         {"too long", std::string(vp::kHandOverMostBytes + 2, '\0')},
-        {"too many", Bytes(vp::MakeHandOver(std::vector<std::u16string>(vp::kHandOverMostPaths + 1, u"C:\\a")))},
+        {"too many", Bytes(vp::MakeHandOver(Paths(std::vector<std::u16string>(vp::kHandOverMostPaths + 1, u"C:\\a"))))},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.name);
         EXPECT_FALSE(vp::ReadHandOver(b.bytes.data(), b.bytes.size(), read));
-        EXPECT_TRUE(read.empty());
+        EXPECT_TRUE(read.paths.empty());
     }
     EXPECT_FALSE(vp::ReadHandOver(nullptr, 8, read));
+}
+
+// What a hand-over may name: files, never devices.
+TEST(HandOver, PlainFilesOnlyNeverDevices) {
+    struct Case {
+        const char16_t* path;
+        bool plain;
+    };
+    const Case cases[] = {
+        {u"C:\\cfg\\a.ini", true},
+        {u"c:/cfg/a.ini", true},
+        {u"\\\\server\\share\\a.ini", true},
+        {u"//server/share/a.ini", true},
+        {u"\\\\?\\C:\\cfg\\a.ini", true},
+        {u"\\\\?\\unc\\server\\share\\a.ini", true},
+        {u"C:\\cfg\\console.ini", true},
+        {u"C:\\cfg\\com10.ini", true},
+        {u"C:\\cfg\\a.ini:stream", true},
+        // The device namespace, by either prefix and either slash.
+        {u"\\\\.\\pipe\\vp", false},
+        {u"\\\\.\\COM1", false},
+        {u"//./COM1", false},
+        {u"\\\\.\\C:\\cfg\\a.ini", false},
+        {u"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\a.ini", false},
+        {u"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\a.ini", false},
+        {u"\\\\?\\pipe\\vp", false},
+        {u"\\\\??\\C:\\a.ini", false},
+        {u"\\\\?\\UNC\\server", false},
+        {u"\\\\server", false},
+        {u"\\\\server\\", false},
+        {u"\\\\\\server\\share\\a.ini", false},
+        // Names the system opens as devices in any folder.
+        {u"C:\\cfg\\CON", false},
+        {u"C:\\cfg\\nul.ini", false},
+        {u"C:\\cfg\\Com1 .txt", false},
+        {u"C:\\cfg\\LPT9", false},
+        {u"C:\\cfg\\COM\u00B9", false},
+        {u"C:\\cfg\\conout$", false},
+        {u"\\\\server\\share\\aux.inf", false},
+        {u"\\\\?\\C:\\cfg\\prn", false},
+        // Not full paths at all.
+        {u"a.ini", false},
+        {u"\\a.ini", false},
+        {u"C:a.ini", false},
+        {u"", false},
+    };
+    for (const Case& c : cases) {
+        const std::u16string path = c.path;
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        EXPECT_EQ(vp::IsPlainFilePath(path), c.plain);
+    }
+}
+
+// A sender that has given up must not have its files opened as well: it opened its own window.
+TEST(HandOver, TheSenderWaitsUntilItsTimeIsOut) {
+    struct Case {
+        uint32_t sentAt, now;
+        bool waits;
+    };
+    const Case cases[] = {
+        {1000, 1000, true}, {1000, 5999, true}, {1000, 6000, false}, {1000, 900000, false},
+        // Across the wrap of the tick count.
+        {0xFFFFF000u, 0xFFFFFFFFu, true}, {0xFFFFF000u, 100, true}, {0xFFFFF000u, 0x00000F00u, false},
+        // A clock that went back is no wait either.
+        {1000, 999, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sentAt) + " " + std::to_string(c.now));
+        vp::HandOver h = Paths({u"C:\\a.ini"});
+        h.sentAt = c.sentAt;
+        EXPECT_EQ(vp::SenderStillWaits(h, c.now), c.waits);
+    }
+}
+
+// A name on a start's command line, from its start folder.
+TEST(StartArguments, NamesJoinTheStartFolder) {
+    struct Case {
+        const char16_t* folder;
+        const char16_t* name;
+        const char16_t* joined;
+    };
+    const Case cases[] = {
+        {u"C:\\work", u"a.ini", u"C:\\work\\a.ini"},
+        {u"C:\\work", u"sub\\..\\a.ini", u"C:\\work\\sub\\..\\a.ini"},
+        {u"C:\\work", u"\\a.ini", u"C:\\a.ini"},
+        {u"C:\\work", u"/a.ini", u"C:/a.ini"},
+        {u"C:\\work", u"D:\\x.ini", u"D:\\x.ini"},
+        {u"C:\\work", u"D:x.ini", u"D:x.ini"},
+        {u"C:\\work", u"\\\\srv\\share\\x.ini", u"\\\\srv\\share\\x.ini"},
+        {u"C:\\work", u"//srv/share/x.ini", u"//srv/share/x.ini"},
+        // A start in a share: its root is the share, never "\\\name.ini".
+        {u"\\\\srv\\share\\dir\\sub", u"a.ini", u"\\\\srv\\share\\dir\\sub\\a.ini"},
+        {u"\\\\srv\\share\\dir\\sub", u"\\a.ini", u"\\\\srv\\share\\a.ini"},
+        {u"\\\\srv\\share", u"\\a.ini", u"\\\\srv\\share\\a.ini"},
+        {u"\\\\?\\C:\\work", u"\\a.ini", u"\\\\?\\C:\\a.ini"},
+    };
+    for (const Case& c : cases) {
+        const std::u16string name = c.name;
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        EXPECT_EQ(vp::JoinStartName(c.folder, name), std::u16string(c.joined));
+    }
 }
 
 TEST(RecentFiles, TenMostRecentFirstAndBackFromTheirText) {

@@ -78,6 +78,7 @@ TEST(UncolouredRanges, FollowsEveryEditLikeAByteModel) {
             Pos total = 0;
             for (const Range& r : want) total += r.end - r.start;
             ASSERT_EQ(list.Total(), total) << "seed " << seed;
+            ASSERT_EQ(list.Length(), static_cast<Pos>(model.size())) << "seed " << seed;
             const Pos probe = static_cast<Pos>(random() % (model.size() + 1));
             ASSERT_EQ(list.Contains(probe), probe < static_cast<Pos>(model.size()) && model[static_cast<size_t>(probe)])
                 << "seed " << seed << " at " << probe;
@@ -131,6 +132,95 @@ TEST(UncolouredRanges, QueriesCutToTheAskedStretch) {
     list.Coloured(0, 1000);
     EXPECT_TRUE(list.Empty());
     EXPECT_TRUE(list.NextFrom(0).empty());
+}
+
+// An edit that does not come as a message to the editor (text dropped from
+// another program, a second view of the same document) reaches the editor's
+// parent before the list: what the parent asks back marks a stretch in
+// positions from after the edit, and the list learns of the edit only then.
+// Whatever comes in whatever order, the list stays inside the text, so that
+// colouring the text can always empty it.
+TEST(UncolouredRanges, StaysInsideTheText) {
+    enum Op { kMark, kInserted, kDeleted, kColoured, kFitTo };
+    struct Step {
+        Op op;
+        Pos a, b;
+    };
+    struct Case {
+        const char* name;
+        Pos length;  // what Reset is told; everything is coloured after it
+        std::vector<Step> steps;
+        Pos textLength;
+        std::vector<Range> want;
+    } cases[] = {
+        {"a drop at the end of a last line without a line end, marked before it is told",
+         100, {{kMark, 80, 120}, {kInserted, 100, 20}}, 120, {{80, 120}}},
+        {"a drop in the middle, marked to the new end before it is told",
+         100, {{kMark, 40, 130}, {kInserted, 50, 30}}, 130, {{40, 130}}},
+        {"a deletion by a second view, marked in the old positions", 100, {{kMark, 60, 100}, {kDeleted, 70, 30}}, 70,
+         {{60, 70}}},
+        {"a deletion past the end", 100, {{kMark, 90, 100}, {kDeleted, 95, 50}}, 95, {{90, 95}}},
+        {"an insertion past the end", 100, {{kInserted, 150, 5}}, 105, {{100, 105}}},
+        {"a mark past both ends", 100, {{kMark, -20, 300}}, 100, {{0, 100}}},
+        {"told a shorter text than it followed", 100, {{kMark, 50, 100}, {kFitTo, 60, 0}}, 60, {{50, 60}}},
+        {"told a longer text than it followed", 100, {{kMark, 10, 20}, {kFitTo, 150, 0}}, 150, {{10, 20}, {100, 150}}},
+    };
+    for (const Case& c : cases) {
+        vp::UncolouredRanges list(0);
+        list.Reset(c.length);
+        list.Coloured(0, c.length);
+        for (const Step& step : c.steps) {
+            switch (step.op) {
+            case kMark: list.Mark(step.a, step.b); break;
+            case kInserted: list.Inserted(step.a, step.b); break;
+            case kDeleted: list.Deleted(step.a, step.b); break;
+            case kColoured: list.Coloured(step.a, step.b); break;
+            case kFitTo: list.FitTo(step.a); break;
+            }
+        }
+        EXPECT_EQ(Show(list.All()), Show(c.want)) << c.name;
+        EXPECT_EQ(list.Length(), c.textLength) << c.name;
+        list.Coloured(0, c.textLength);
+        EXPECT_TRUE(list.Empty()) << c.name << ": colouring the whole text left " << Show(list.All());
+    }
+}
+
+// Marks in positions from after edits the list has not been told of yet, so
+// reaching anywhere up to well past the end, among the edits: the list never
+// reaches past the text, and colouring the text empties it.
+TEST(UncolouredRanges, MarksInStalePositionsStayInsideTheText) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        vp::UncolouredRanges list(static_cast<Pos>(random() % 3) * 16);
+        Pos length = 300;
+        list.Reset(length);
+        for (int step = 0; step < 500; ++step) {
+            const Pos at = static_cast<Pos>(random() % static_cast<unsigned>(length + 1));
+            const Pos span = static_cast<Pos>(random() % 40);
+            switch (random() % 4) {
+            case 0:
+                list.Inserted(at, span);
+                length += span;
+                break;
+            case 1:
+                list.Deleted(at, std::min(span, length - at));
+                length -= std::min(span, length - at);
+                break;
+            case 2:
+                list.Mark(at - 20, at + span + static_cast<Pos>(random() % 60));
+                break;
+            default:
+                list.Coloured(at, at + span);
+                break;
+            }
+            const std::vector<Range> all = list.All();
+            ASSERT_TRUE(all.empty() || all.back().end <= length)
+                << "seed " << seed << " step " << step << ": " << Show(all) << " in a text of " << length;
+            ASSERT_TRUE(all.empty() || all.front().start >= 0) << "seed " << seed << " step " << step;
+        }
+        list.Coloured(0, length);
+        EXPECT_TRUE(list.Empty()) << "seed " << seed << ": " << Show(list.All());
+    }
 }
 
 // A Replace All down a big file marks every line it changes; the list stays

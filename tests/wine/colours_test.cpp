@@ -5,13 +5,17 @@
 // same text coloured whole, top to bottom, by the component itself.
 #include <windows.h>
 
+#include <ole2.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Scintilla.h"
+#include "filedrag.h"
 
 #ifndef SCI_SETLEXER
 #define SCI_SETLEXER 4001
@@ -153,8 +157,8 @@ void Pump() {
 }
 
 // Runs the program's idle time until the background colouring is done.
-bool ColourTheRest(const Editor& editor) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+bool ColourTheRest(const Editor& editor, std::chrono::seconds limit = std::chrono::seconds(90)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
     while (editor.Uncoloured() != 0) {
         if (std::chrono::steady_clock::now() > until) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
@@ -192,8 +196,8 @@ protected:
         }
     }
 
-    void ExpectEverythingAsWhole(const char* step) {
-        ASSERT_TRUE(ColourTheRest(shown_)) << step << ": the background colouring never ended";
+    void ExpectEverythingAsWhole(const char* step, std::chrono::seconds limit = std::chrono::seconds(90)) {
+        ASSERT_TRUE(ColourTheRest(shown_, limit)) << step << ": the background colouring never ended";
         const LRESULT length = shown_.Send(SCI_GETLENGTH);
         ASSERT_EQ(length, whole_.Send(SCI_GETLENGTH)) << step;
         const std::string got = shown_.Styles(0, length), want = whole_.Styles(0, length);
@@ -205,9 +209,33 @@ protected:
         }
     }
 
+    // The whole-text editor gets the shown one's text, coloured whole: for
+    // edits made in ways it cannot repeat (a drop lands where the pointer is).
+    void WholeTakesShownText() {
+        const LRESULT length = shown_.Send(SCI_GETLENGTH);
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        shown_.Send(SCI_GETTEXT, static_cast<WPARAM>(length) + 1, reinterpret_cast<LPARAM>(&text[0]));
+        whole_.Send(SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        whole_.Send(SCI_COLOURISE, 0, static_cast<LPARAM>(-1));
+    }
+
+    // Over the other windows, where the pointer finds it.
+    void RaiseShown() {
+        SetWindowPos(GetAncestor(shown_.Hwnd(), GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        UpdateWindow(shown_.Hwnd());
+    }
+
     Editor shown_;
     Editor whole_;
 };
+
+// Small enough to colour in well under a second once it has begun, so that a
+// colouring that has not ended in a few seconds never will.
+constexpr std::chrono::seconds kSoon{10};
+
+// The last line has no line end: the component's text then ends in a line
+// that is not empty, which a stretch of the list past the end never leaves.
+std::string TextWithoutLastLineEnd() { return BigText(256 * 1024) + "Last = \"no line end ; after it"; }
 
 // Past the size where the component's own top-down colouring froze the window
 // for seconds on a far jump.
@@ -385,6 +413,197 @@ TEST_F(Colours, AnEditLeavesOnlyItsNeighbourhoodToColour) {
     EXPECT_LT(shown_.Uncoloured(), 128 * 1024);
     shown_.Send(SCI_COLOURISE, 0, static_cast<LPARAM>(-1));
     EXPECT_EQ(shown_.Uncoloured(), 0);
+}
+
+// Text dragged from another program, as OLE carries it.
+class TextData : public IDataObject {
+public:
+    explicit TextData(const std::wstring& text) : text_(text) {}
+    STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
+        if (riid == IID_IUnknown || riid == IID_IDataObject) {
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+        const size_t bytes = (text_.size() + 1) * sizeof(wchar_t);
+        HGLOBAL copy = GlobalAlloc(GHND, bytes);
+        std::memcpy(GlobalLock(copy), text_.c_str(), bytes);
+        GlobalUnlock(copy);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = copy;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    STDMETHODIMP QueryGetData(FORMATETC* format) override {
+        return format->cfFormat == CF_UNICODETEXT && (format->tymed & TYMED_HGLOBAL) != 0 ? S_OK : DV_E_FORMATETC;
+    }
+    STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    std::wstring text_;
+};
+
+// A drop goes into the document through the component's drop target, not as
+// a message to the editor, while the parent asks the editor things back from
+// the edit's notifications. The colouring still comes to an end, and rightly.
+TEST_F(Colours, TextDroppedFromAnotherProgramIsColouredToTheEnd) {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    Open(TextWithoutLastLineEnd());
+    ASSERT_TRUE(ColourTheRest(shown_, kSoon));
+    shown_.Send(SCI_SETFIRSTVISIBLELINE, static_cast<WPARAM>(shown_.Send(SCI_GETLINECOUNT) / 2));
+    RaiseShown();
+    RECT r{};
+    GetWindowRect(shown_.Hwnd(), &r);
+    SetCursorPos(r.left + 300, (r.top + r.bottom) / 2);
+    const LRESULT before = shown_.Send(SCI_GETLENGTH);
+    TextData data(L"[Dropped]\r\nKey = \"dropped ; in\" ; from elsewhere \\\r\n");
+    vptest::DropSoon source;
+    DWORD effect = DROPEFFECT_NONE;
+    ASSERT_EQ(DoDragDrop(&data, &source, DROPEFFECT_COPY, &effect), DRAGDROP_S_DROP);
+    const LRESULT length = shown_.Send(SCI_GETLENGTH);
+    ASSERT_GT(length, before) << "nothing was dropped into the editor (effect " << effect << ")";
+    EXPECT_LE(shown_.Uncoloured(), length) << "more is left to colour than the text holds";
+    WholeTakesShownText();
+    ExpectEverythingAsWhole("after the drop", kSoon);
+}
+
+// Another editor showing the same document changes it: this editor hears of
+// each edit only from the document, after its parent has asked it things.
+TEST_F(Colours, EditsInASecondViewOfTheDocumentAreColouredToTheEnd) {
+    Open(TextWithoutLastLineEnd());
+    ASSERT_TRUE(ColourTheRest(shown_, kSoon));
+    Editor second;
+    second.Send(SCI_SETDOCPOINTER, 0, shown_.Send(SCI_GETDOCPOINTER));
+    struct Edit {
+        const char* name;
+        void (*apply)(const Editor&);
+    } edits[] = {
+        {"text added at the end",
+         [](const Editor& e) {
+             const char* more = " and more ; not ended";
+             e.Send(SCI_APPENDTEXT, std::strlen(more), reinterpret_cast<LPARAM>(more));
+         }},
+        {"lines inserted in the middle",
+         [](const Editor& e) {
+             const LRESULT at = e.Send(SCI_POSITIONFROMLINE, static_cast<WPARAM>(e.Send(SCI_GETLINECOUNT) / 2));
+             e.Send(SCI_INSERTTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>("[Inserted]\r\nKey = \"open\r\n"));
+         }},
+        {"a deletion up to the end",
+         [](const Editor& e) {
+             const LRESULT length = e.Send(SCI_GETLENGTH);
+             e.Send(SCI_DELETERANGE, static_cast<WPARAM>(length - 20), 20);
+         }},
+        {"an undo", [](const Editor& e) { e.Send(SCI_UNDO); }},
+        {"typing at the end",
+         [](const Editor& e) {
+             e.Send(SCI_DOCUMENTEND);
+             e.Send(SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>("x"));
+         }},
+    };
+    for (const Edit& edit : edits) {
+        edit.apply(second);
+        UpdateWindow(second.Hwnd());
+        const LRESULT length = shown_.Send(SCI_GETLENGTH);
+        EXPECT_LE(shown_.Uncoloured(), length) << edit.name << ": more is left to colour than the text holds";
+        EXPECT_LE(second.Uncoloured(), length) << edit.name << ": in the second view";
+        WholeTakesShownText();
+        ExpectEverythingAsWhole(edit.name, kSoon);
+        ASSERT_TRUE(ColourTheRest(second, kSoon)) << edit.name << ": the second view's colouring never ended";
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A drag of the scroll bar's thumb runs a loop of its own inside the editor's
+// messages, and paints from there; the paint that comes after the first move
+// is looked at in the middle of the drag, which then lets go.
+struct ThumbDrag {
+    const Editor* shown = nullptr;
+    const Editor* whole = nullptr;
+    LPARAM releaseAt = 0;
+    UINT_PTR giveUp = 0;
+    bool painted = false;
+    LRESULT firstShown = 0;
+    std::string wrong;  // the first shown line painted without its colours
+};
+ThumbDrag* g_drag = nullptr;
+
+LRESULT CALLBACK WatchThumbDrag(int code, WPARAM wParam, LPARAM lParam) {
+    MSG* msg = reinterpret_cast<MSG*>(lParam);
+    ThumbDrag* drag = g_drag;
+    if (code == MSGF_SCROLLBAR && drag != nullptr && !drag->painted) {
+        const HWND editor = drag->shown->Hwnd();
+        // The real pointer, wherever it is, with no button down: the drag is
+        // the moves posted here.
+        if (msg->message == WM_MOUSEMOVE && (msg->wParam & MK_LBUTTON) == 0) return TRUE;
+        if (msg->message == WM_PAINT && msg->hwnd == editor) {
+            DispatchMessageA(msg);
+            drag->painted = true;
+            const auto [first, last] = drag->shown->Shown();
+            drag->firstShown = first;
+            for (LRESULT line = first; line <= last && drag->wrong.empty(); ++line) {
+                const LRESULT from = drag->shown->Send(SCI_POSITIONFROMLINE, static_cast<WPARAM>(line));
+                const LRESULT to = drag->shown->Send(SCI_GETLINEENDPOSITION, static_cast<WPARAM>(line));
+                const std::string got = Codes(drag->shown->Styles(from, to)), want = Codes(drag->whole->Styles(from, to));
+                if (got != want)
+                    drag->wrong = "line " + std::to_string(line + 1) + " " + drag->shown->LineText(line) + ": " + got +
+                                  " instead of " + want;
+            }
+            PostMessageA(editor, WM_LBUTTONUP, 0, drag->releaseAt);
+            return TRUE;
+        }
+        if (msg->message == WM_TIMER && msg->hwnd == nullptr && msg->wParam == drag->giveUp) {
+            PostMessageA(editor, WM_LBUTTONUP, 0, drag->releaseAt);
+            return TRUE;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Colours, AThumbDragShowsColouredLines) {
+    Open(BigText(2u << 20));
+    RaiseShown();
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof(bar);
+    ASSERT_TRUE(GetScrollBarInfo(shown_.Hwnd(), OBJID_VSCROLL, &bar));
+    const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
+    const int thumb = bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2;
+    // Three fifths down the bar, in the editor's own coordinates, as the
+    // pointer's moves come to it while it has the mouse.
+    POINT to{x, bar.rcScrollBar.top + (bar.rcScrollBar.bottom - bar.rcScrollBar.top) * 3 / 5};
+    ScreenToClient(shown_.Hwnd(), &to);
+    const LPARAM toParam = MAKELPARAM(static_cast<WORD>(to.x), static_cast<WORD>(to.y));
+    ThumbDrag drag;
+    drag.shown = &shown_;
+    drag.whole = &whole_;
+    drag.releaseAt = toParam;
+    drag.giveUp = SetTimer(nullptr, 0, 5000, nullptr);
+    g_drag = &drag;
+    HHOOK hook = SetWindowsHookExA(WH_MSGFILTER, WatchThumbDrag, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    PostMessageA(shown_.Hwnd(), WM_MOUSEMOVE, MK_LBUTTON, toParam);
+    SendMessageA(shown_.Hwnd(), WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(x, thumb));
+    UnhookWindowsHookEx(hook);
+    KillTimer(nullptr, drag.giveUp);
+    g_drag = nullptr;
+    ASSERT_TRUE(drag.painted) << "no paint came during the drag";
+    EXPECT_GT(drag.firstShown, shown_.Send(SCI_GETLINECOUNT) / 3) << "the drag did not take the view far down";
+    EXPECT_EQ(drag.wrong, "") << "a line the drag showed was painted without its colours";
+    ExpectEverythingAsWhole("after the drag");
 }
 
 }  // namespace

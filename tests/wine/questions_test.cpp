@@ -169,6 +169,78 @@ TEST_F(Questions, NoKeyTypedAsAQuestionAppearsThrowsTextAway) {
     vp::FormatOf(doc).converted = false;
 }
 
+// New asks whenever a close would, so that it never clears the only copy of
+// a text; its default, Yes, saves the text first. Only a text that is already
+// empty and at its save point is cleared without a question.
+TEST_F(Questions, NewAsksWheneverACloseWould) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND doc, const std::string& path)> before;
+        bool asks;
+    };
+    const char* const kept = "[a]\r\nkept\r\n";
+    const Case cases[] = {
+        {"its file deleted by another program",
+         [&](HWND, const std::string& path) {
+             DeleteFileA(path.c_str());
+             answers_.answers = {IDOK};
+             vp::LookAtDocumentFiles(true);
+         },
+         true},
+        {"typed, then undone",
+         [&](HWND doc, const std::string&) {
+             SendMessageA(Editor(doc), WM_CHAR, 'x', 1);
+             SendMessageA(Editor(doc), SCI_UNDO, 0, 0);
+         },
+         true},
+        {"opened, nothing done", [](HWND, const std::string&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("a.ini");
+        WriteFileBytes(path, kept);
+        HWND doc = Open(path);
+        c.before(doc, path);
+        Pump();
+        ASSERT_EQ(vptest::ControlText(Editor(doc)), kept);
+        ASSERT_EQ(SendMessageA(Editor(doc), SCI_GETMODIFY, 0, 0), 0);
+        EXPECT_EQ(vp::HasUnsavedChanges(doc), c.asks);
+        answers_.texts.clear();
+        // How the question looks as it appears; the look cancels it, which keeps the text.
+        UnhookWindowsHookEx(vptest::g_hook);
+        g_lookHook = SetWindowsHookExA(WH_CBT, WatchBox, nullptr, GetCurrentThreadId());
+        g_looks.clear();
+        SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEW, 0), 0);
+        Pump();
+        UnhookWindowsHookEx(g_lookHook);
+        vptest::g_hook = SetWindowsHookExA(WH_CBT, vptest::AnswerBox, nullptr, GetCurrentThreadId());
+        if (c.asks) {
+            ASSERT_EQ(g_looks.size(), 1u);
+            EXPECT_EQ(g_looks[0].text, "Want to save changes ?");
+            EXPECT_EQ(g_looks[0].defaultButton, IDYES);
+            for (int id : g_looks[0].keyed) EXPECT_NE(id, IDNO);
+            EXPECT_EQ(vptest::ControlText(Editor(doc)), kept);
+            // Yes saves the text, then New clears it.
+            answers_.answers = {IDYES};
+            SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEW, 0), 0);
+            Pump();
+            EXPECT_EQ(answers_.texts.size(), 1u);
+            EXPECT_EQ(ReadFileBytes(path), kept);
+        } else {
+            EXPECT_TRUE(g_looks.empty());
+        }
+        EXPECT_EQ(vptest::ControlText(Editor(doc)), "");
+        // Cleared, there is nothing to lose: New again asks nothing.
+        answers_.texts.clear();
+        SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(IDM_FILE_NEW, 0), 0);
+        Pump();
+        EXPECT_TRUE(answers_.texts.empty());
+        answers_.answers = {IDNO};
+        Close(doc);
+    }
+}
+
 // Throws once, as the component's allocation would, in the middle of a reload.
 void RunOutOfMemoryOnce() {
     vp::g_betweenWorkRuns = nullptr;

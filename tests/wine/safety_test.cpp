@@ -13,6 +13,7 @@
 #include "files.h"
 #include "controltext.h"
 #include "framefixture.h"
+#include "longwork.h"
 #include "outsidechanges.h"
 #include "pump.h"
 #include "resource.h"
@@ -44,6 +45,8 @@ class SafeFiles : public vptest::FrameTest {
 protected:
     void TearDown() override {
         vp::g_replaceFile = ReplaceFileW;
+        vp::g_writeFile = WriteFile;
+        vp::g_betweenWorkRuns = nullptr;
         vptest::FrameTest::TearDown();
     }
     static HWND Editor(HWND document) { return GetDlgItem(document, IDC_EDITOR); }
@@ -209,6 +212,118 @@ TEST_F(SafeFiles, AFileCutShortWhileItIsReadOpensNothing) {
     SendMessageA(vp::MdiClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(doc), 0);
     Pump();
     EXPECT_EQ(vp::g_hwndCurrentDocument, first);
+}
+
+// Another program writes the file once, at one moment of a save: through the
+// write seam while the text goes to the temporary file, between the runs of
+// the work (which an in-place rewrite reports before its first byte), or
+// around the swap. Longer than the saved text: a file written twice within
+// one tick of the clock at one size looks unchanged.
+std::string g_changedPath;
+const char* const kTheirs = "[a]\r\ntheirs, written while the save ran\r\n";
+void ChangeTheFileOnce() {
+    if (g_changedPath.empty()) return;
+    WriteFileBytes(g_changedPath, kTheirs);
+    g_changedPath.clear();
+}
+BOOL WINAPI ChangeWhileWriting(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
+    ChangeTheFileOnce();
+    return WriteFile(file, bytes, count, written, overlapped);
+}
+BOOL WINAPI ChangeBeforeSwap(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
+                             LPVOID reserved) {
+    ChangeTheFileOnce();
+    return ReplaceFileW(replaced, replacement, backup, flags, exclude, reserved);
+}
+BOOL WINAPI ChangeAfterSwap(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
+                            LPVOID reserved) {
+    const BOOL swapped = ReplaceFileW(replaced, replacement, backup, flags, exclude, reserved);
+    ChangeTheFileOnce();
+    return swapped;
+}
+
+// A change another program makes while a save runs is written over only after
+// a Yes to it; one that comes too late to be asked about is kept or offered.
+TEST_F(SafeFiles, AChangeWhileASaveRunsIsNotWrittenOverWithoutAYes) {
+    enum When { kWhileWriting, kBeforeTheFirstByteInPlace, kWithinTheSwap, kJustAfterTheSwap };
+    struct Case {
+        const char* name;
+        When when;
+        int answer;           // to "Save over…?"; 0: not asked
+        bool saved;
+        const char* said;     // how the console's message starts
+        int lookAfter;        // asked by the next look, answered No; 0: nothing asked
+    };
+    const char* const mine = "[a]\r\nmine\r\n";
+    const Case cases[] = {
+        {"while the text is written, No", kWhileWriting, IDNO, false, "Save cancelled: the file is as it was", 1},
+        {"while the text is written, Yes", kWhileWriting, IDYES, true, "", 0},
+        {"in place, No", kBeforeTheFirstByteInPlace, IDNO, false, "Save cancelled: the file is as it was", 1},
+        {"in place, Yes", kBeforeTheFirstByteInPlace, IDYES, true, "", 0},
+        // Too late to ask: the change is the old file the swap put aside, and it stays.
+        {"within the swap", kWithinTheSwap, 0, true, "The old file is kept as ", 0},
+        // After the swap: not taken for our own bytes, so the next look offers it.
+        {"just after the swap", kJustAfterTheSwap, 0, true, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("a.ini");
+        const std::string second = folder.File("second name.ini");
+        WriteFileBytes(path, "[a]\r\n");
+        // A file with a second name is rewritten in place.
+        if (c.when == kBeforeTheFirstByteInPlace)
+            ASSERT_TRUE(CreateHardLinkW(WidePath(second).c_str(), WidePath(path).c_str(), nullptr));
+        HWND doc = Open(path);
+        SendMessageA(Editor(doc), SCI_APPENDTEXT, 6, reinterpret_cast<LPARAM>("mine\r\n"));
+        g_changedPath = path;
+        switch (c.when) {
+        case kWhileWriting: vp::g_writeFile = ChangeWhileWriting; break;
+        case kBeforeTheFirstByteInPlace: vp::g_betweenWorkRuns = ChangeTheFileOnce; break;
+        case kWithinTheSwap: vp::g_replaceFile = ChangeBeforeSwap; break;
+        case kJustAfterTheSwap: vp::g_replaceFile = ChangeAfterSwap; break;
+        }
+        answers_.texts.clear();
+        answers_.answers = {c.answer != 0 ? c.answer : IDCANCEL};
+        EXPECT_EQ(vp::SaveDocument(doc), c.saved);
+        vp::g_writeFile = WriteFile;
+        vp::g_betweenWorkRuns = nullptr;
+        vp::g_replaceFile = ReplaceFileW;
+        EXPECT_TRUE(g_changedPath.empty()) << "the change was never made";
+        if (c.answer != 0) {
+            ASSERT_EQ(answers_.texts.size(), 1u);
+            EXPECT_EQ(answers_.texts[0], path + "\r\nwas changed by another program since it was opened or saved "
+                                                "here.\r\nSave over the other program's changes?");
+        } else {
+            EXPECT_TRUE(answers_.texts.empty());
+        }
+        EXPECT_EQ(Text(Editor(doc)), mine);
+        const bool theirsStay = !c.saved || c.when == kJustAfterTheSwap;
+        EXPECT_EQ(ReadFileBytes(path), theirsStay ? kTheirs : mine);
+        if (c.when == kBeforeTheFirstByteInPlace) EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(path));
+        EXPECT_EQ(vp::HasUnsavedChanges(doc), !c.saved);
+        const std::string said = Console(doc);
+        const size_t lead = std::string(c.said).size();
+        EXPECT_EQ(said.substr(0, lead), c.said);
+        if (c.when == kWithinTheSwap) {
+            EXPECT_EQ(said.size() > lead ? ReadFileBytes(said.substr(lead)) : "<nothing named>", kTheirs);
+        } else {
+            EXPECT_EQ(said, c.said);
+            // Nothing of the save is left beside the file.
+            for (const std::string& name : FilesIn(folder))
+                EXPECT_TRUE(name == "a.ini" || name == "second name.ini") << name;
+        }
+        answers_.texts.clear();
+        answers_.answers = {IDNO};
+        vp::LookAtDocumentFiles(true);
+        ASSERT_EQ(answers_.texts.size(), c.lookAfter != 0 ? 1u : 0u);
+        if (c.lookAfter != 0)
+            EXPECT_EQ(answers_.texts[0], path + "\r\nwas changed by another program.\r\n" +
+                                             (c.saved ? "Reload it?" : "Reload it and lose the changes made here?"));
+        answers_.texts.clear();
+        answers_.answers = {IDNO};
+        Close(doc);
+    }
 }
 
 HHOOK g_veto = nullptr;
