@@ -137,16 +137,6 @@ struct Doc {
     bool onlyCopy = false;               // told its file is gone: its text is the only copy
 };
 
-// What the program does not do yet; each switches on the walk's check of it.
-// New asks before it clears a text that is the only copy of a deleted file.
-constexpr bool kNewAsksOverTheOnlyCopy = false;
-// A save looks at its file again just before it replaces it: another
-// program's write that lands while the save writes is not written over
-// without a Yes. Until then the walk takes no such step.
-constexpr bool kSaveLooksAgainBeforeTheSwap = false;
-// The background colouring comes to an end after text is dropped into the editor.
-constexpr bool kDropsColourToTheEnd = false;
-
 constexpr int kFiles = 4;
 const char* const kNames[kFiles] = {"a.ini", "b.ini", "c.ini", "d.ini"};
 
@@ -654,10 +644,9 @@ void Walker::Drop() {
     Doc& model = walk_->docs[doc];
     model.text = text;
     model.edited = true;
-    if (!kDropsColourToTheEnd) return;
     // The colouring the drop started comes to an end.
     static const UINT uncoloured = RegisterWindowMessageA("VostraPellam.UncolouredBytes");
-    const DWORD until = GetTickCount() + 5000;
+    const DWORD until = GetTickCount() + 10000;
     while (SendMessageA(editor, uncoloured, 0, 0) != 0 && static_cast<LONG>(until - GetTickCount()) > 0) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         Pump();
@@ -680,7 +669,7 @@ void Walker::Step() {
     const int roll = walk_->Pick(52);
     if (roll >= 48) {
         if (roll == 48) DeleteThenNew();
-        else if (roll == 49 && kSaveLooksAgainBeforeTheSwap) SaveWhileAnotherProgramWrites();
+        else if (roll == 49) SaveWhileAnotherProgramWrites();
         else if (roll == 50) Drop();
         else Type();
         return;
@@ -839,7 +828,7 @@ void Walker::Check(const std::map<HWND, Doc>& before,
             doc.text = text;
         } else if (text != doc.text) {
             if (hwnd == clearing_ && text.empty()) {
-                const bool changes = doc.edited || (doc.onlyCopy && (closing_ || kNewAsksOverTheOnlyCopy));
+                const bool changes = doc.edited || doc.onlyCopy;
                 EXPECT_TRUE(!changes || savedSomewhere(doc.text) || Answered(Question::kSaveChanges, doc.file, IDNO, true) ||
                             Answered(Question::kSaveChanges, "", IDNO, true))
                     << "a document with changes was cleared without its text saved or a No";
