@@ -181,11 +181,10 @@ bool IsDialogBox(HWND w) {
 
 void AnswerSaveDialog(HWND box) {
     constexpr int kFileNameField = 1148;
-    // A name that no other document holds, or a cancel.
-    // (The document being saved is not always the current one: Exit asks each in turn.)
-    // Held as the program says: an earlier save of this same step (Exit asks
-    // each document) may have bound a document that the model learns of only
-    // after the step.
+    // A name that no other document holds, or a cancel. The document being
+    // saved is not always the current one: Exit asks each in turn, and an
+    // earlier save of the same step may have bound a document that the model
+    // learns of only after the step, so the program is asked which files are held.
     const auto held = [](const std::string& path) {
         for (const auto& [hwnd, doc] : g_walk->docs) {
             const char* bound = IsWindow(hwnd) ? vp::DocumentFile(hwnd) : nullptr;
