@@ -775,12 +775,13 @@ void Walker::Check(const std::map<HWND, Doc>& before,
         if (!IsWindow(hwnd)) continue;
         const char* bound = vp::DocumentFile(hwnd);
         const std::string file = bound != nullptr ? bound : "";
-        if (file == doc.file) continue;
+        // The last document, closed, starts again without one: the checks
+        // below still look for the question that named its old file.
+        if (file == doc.file || (file.empty() && hwnd == clearing_ && closing_)) continue;
         w.steps.push_back("  (the document of " + (doc.file.empty() ? std::string("no file") : doc.file) +
                           " is now bound to " + (file.empty() ? std::string("no file") : file) + ")");
         if (file.empty()) {
-            // Only the last document, closed, starts again without one.
-            EXPECT_TRUE(hwnd == clearing_ && closing_) << "a document lost its file " << doc.file;
+            ADD_FAILURE() << "a document lost its file " << doc.file;
         } else {
             // Only a save binds a document to a file: the file holds its text.
             const std::optional<std::string> now = OnDisk(w, file);
@@ -856,6 +857,9 @@ void Walker::Check(const std::map<HWND, Doc>& before,
         ++it;
     }
     for (HWND hwnd : live) EXPECT_NE(w.docs.count(hwnd), 0u) << "a document came from nowhere";
+    if (clearing_ != nullptr && closing_ && w.docs.count(clearing_) != 0 && IsWindow(clearing_) &&
+        vp::DocumentFile(clearing_) == nullptr)
+        w.docs[clearing_] = Doc{w.docs[clearing_].text};
 }
 
 void Walker::Run(unsigned seed, int steps) {
