@@ -19,4 +19,11 @@ source scripts/wine-session.sh
 trap 'vp_stop_wine; vp_stop_display' EXIT
 echo "walk: seed $seed, $steps steps"
 cd "build/$VP_WIN_PRESET"
-VP_WALK_SEED=$seed VP_WALK_STEPS=$steps wine walk_tests.exe
+# Through the runner that asks for the tests' verdict: a walk that ends
+# without one (its Wine session gone) fails, whatever its exit code.
+start=$SECONDS
+if ! VP_WALK_SEED=$seed VP_WALK_STEPS=$steps bash ../../scripts/wine-run.sh walk_tests.exe; then
+  echo "walk: seed $seed, $steps steps: FAILED after $((SECONDS - start)) s"
+  exit 1
+fi
+echo "walk: seed $seed, $steps steps: passed in $((SECONDS - start)) s"

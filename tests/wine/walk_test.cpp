@@ -8,7 +8,10 @@
 // VP_WALK_TRAIL prints the steps with their times even when all is well.
 #include <gtest/gtest.h>
 
+#include <ole2.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -20,6 +23,8 @@
 #include "app.h"
 #include "doccontrols.h"
 #include "filebytes.h"
+#include "filedrag.h"
+#include "files.h"
 #include "programwindows.h"
 #include "pump.h"
 #include "resource.h"
@@ -129,6 +134,7 @@ struct Doc {
     std::string savePoint;               // its text at that moment
     std::optional<std::string> declined; // the file's bytes when a reload was declined
     bool edited = false;                 // typed into since
+    bool onlyCopy = false;               // told its file is gone: its text is the only copy
 };
 
 constexpr int kFiles = 4;
@@ -146,6 +152,12 @@ struct Walk {
     std::set<HWND> answered;
     std::string lastSaveName;
     int written = 0;
+    // Where in this step's questions another program wrote a file while a
+    // save was writing: a Yes to writing over a change given before it was
+    // not a Yes to this one.
+    std::map<std::string, size_t> changedMidStep;
+    std::string midSavePath;  // the file another program writes as the next save writes
+    std::string midSaveBytes;
 
     explicit Walk(unsigned seed) : rng(seed) {
         for (const char* name : kNames) disk[folder.File(name)] = std::nullopt;
@@ -169,11 +181,20 @@ bool IsDialogBox(HWND w) {
 
 void AnswerSaveDialog(HWND box) {
     constexpr int kFileNameField = 1148;
-    // A name that no other document holds, or a cancel.
-    // (The document being saved is not always the current one: Exit asks each in turn.)
+    // A name that no other document holds, or a cancel. The document being
+    // saved is not always the current one: Exit asks each in turn, and an
+    // earlier save of the same step may have bound a document that the model
+    // learns of only after the step, so the program is asked which files are held.
+    const auto held = [](const std::string& path) {
+        for (const auto& [hwnd, doc] : g_walk->docs) {
+            const char* bound = IsWindow(hwnd) ? vp::DocumentFile(hwnd) : nullptr;
+            if (doc.file == path || (bound != nullptr && path == bound)) return true;
+        }
+        return false;
+    };
     std::vector<std::string> free;
     for (int i = 0; i < kFiles; ++i)
-        if (g_walk->DocOf(g_walk->PathOf(i)) == nullptr) free.push_back(g_walk->PathOf(i));
+        if (!held(g_walk->PathOf(i))) free.push_back(g_walk->PathOf(i));
     if (free.empty() || g_walk->Pick(4) == 0) {
         g_walk->steps.push_back("  save dialog: Cancel");
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -280,6 +301,7 @@ std::string TextOf(HWND doc) {
 class Walker : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        OleInitialize(nullptr);
         ASSERT_TRUE(vptest::PrepareProgramWindows());
         g_hook = SetWindowsHookExA(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());
     }
@@ -328,13 +350,20 @@ protected:
     void Switch();
     void ComeBack();
     void Outside();
+    void DeleteThenNew();
+    void SaveWhileAnotherProgramWrites();
+    void Drop();
 
     // After every step: what the answers allowed is what happened.
     void Check(const std::map<HWND, Doc>& before, const std::map<std::string, std::optional<std::string>>& diskBefore);
 
     bool Answered(Question q, const std::string& path, int answer, bool byClick) const {
-        for (const Asked& a : walk_->asked)
+        const auto changed = walk_->changedMidStep.find(path);
+        const size_t from = q == Question::kSaveOver && changed != walk_->changedMidStep.end() ? changed->second : 0;
+        for (size_t i = from; i < walk_->asked.size(); ++i) {
+            const Asked& a = walk_->asked[i];
             if (a.question == q && a.path == path && a.answer == answer && (!byClick || IsClick(a.key))) return true;
+        }
         return false;
     }
 
@@ -342,6 +371,7 @@ protected:
     std::unique_ptr<Walk> walk_;
     HWND clearing_ = nullptr;  // the document New may clear in this step
     bool closing_ = false;     // documents may go in this step
+    int deleteThenNew_ = 0;    // steps left of a delete, come back, New
 };
 
 void Walker::Type() {
@@ -487,12 +517,162 @@ void Walker::Outside() {
     }
 }
 
+void Walker::DeleteThenNew() {
+    HWND doc = vp::g_hwndCurrentDocument;
+    const std::string path = doc != nullptr && walk_->docs.count(doc) != 0 ? walk_->docs[doc].file : "";
+    if (path.empty() || !walk_->disk[path] || walk_->locks.count(path) != 0) return;
+    walk_->steps.push_back("another program deletes " + path.substr(path.rfind('\\') + 1) +
+                           " (then come back, and Ctrl+N)");
+    DeleteFileW(WidePath(path).c_str());
+    walk_->disk[path] = std::nullopt;
+    deleteThenNew_ = 2;
+}
+
+// Another program writes the file between the save's look at it and its swap.
+BOOL WINAPI WriteWhileAnotherProgramWrites(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written,
+                                           LPOVERLAPPED overlapped) {
+    Walk& w = *g_walk;
+    if (!w.midSavePath.empty()) {
+        const std::string path = w.midSavePath;
+        w.midSavePath.clear();
+        HANDLE other = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (other == INVALID_HANDLE_VALUE) {
+            w.steps.push_back("  (another program could not write " + path + ")");
+        } else {
+            DWORD put = 0;
+            WriteFile(other, w.midSaveBytes.data(), static_cast<DWORD>(w.midSaveBytes.size()), &put, nullptr);
+            CloseHandle(other);
+            w.steps.push_back("  another program writes " + path + " as the save writes");
+            w.disk[path] = vptest::ReadFileBytes(path);
+            w.changedMidStep[path] = w.asked.size();
+        }
+    }
+    return WriteFile(file, bytes, count, written, overlapped);
+}
+
+void Walker::SaveWhileAnotherProgramWrites() {
+    HWND doc = vp::g_hwndCurrentDocument;
+    const std::string path = doc != nullptr && walk_->docs.count(doc) != 0 ? walk_->docs[doc].file : "";
+    if (path.empty() || walk_->locks.count(path) != 0) return;
+    walk_->steps.push_back("save (Ctrl+S) while another program writes " + path.substr(path.rfind('\\') + 1));
+    walk_->midSavePath = path;
+    walk_->midSaveBytes = "outside " + std::to_string(10 + walk_->written++ % 90) + " mid-save\r\n";
+    vp::g_writeFile = WriteWhileAnotherProgramWrites;
+    SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(IDM_FILE_SAVE, 0), 0);
+    Pump();
+    vp::g_writeFile = WriteFile;
+    if (!walk_->midSavePath.empty()) walk_->steps.push_back("  (the save wrote nothing)");
+    walk_->midSavePath.clear();
+}
+
+// Text dragged from another program, as OLE carries it (the component takes it as UTF-16).
+class TextData : public IDataObject {
+public:
+    explicit TextData(const std::string& text) : text_(text.begin(), text.end()) {}
+    STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
+        if (riid == IID_IUnknown || riid == IID_IDataObject) {
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+        const size_t size = (text_.size() + 1) * sizeof(wchar_t);
+        HGLOBAL copy = GlobalAlloc(GHND, size);
+        std::memcpy(GlobalLock(copy), text_.c_str(), size);
+        GlobalUnlock(copy);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = copy;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    STDMETHODIMP QueryGetData(FORMATETC* format) override {
+        return format->cfFormat == CF_UNICODETEXT && (format->tymed & TYMED_HGLOBAL) != 0 ? S_OK : DV_E_FORMATETC;
+    }
+    STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    std::wstring text_;  // ASCII only
+};
+
+void Walker::Drop() {
+    HWND doc = vp::g_hwndCurrentDocument;
+    if (doc == nullptr) return;
+    HWND editor = Editor(doc);
+    // Now and then a line end too, and the drop lands wherever the pointer is.
+    const std::string dropped = "dropped" + std::to_string(walk_->Pick(10)) + (walk_->Pick(3) == 0 ? "\r\n" : "");
+    RECT r{};
+    GetWindowRect(editor, &r);
+    const POINT at{r.left + 1 + walk_->Pick(static_cast<int>(r.right - r.left - 2 > 0 ? r.right - r.left - 2 : 1)),
+                   r.top + 1 + walk_->Pick(static_cast<int>(r.bottom - r.top - 2 > 0 ? r.bottom - r.top - 2 : 1))};
+    SetCursorPos(at.x, at.y);
+    if (WindowFromPoint(at) != editor) return;
+    walk_->steps.push_back("drop \"" + dropped + "\" into the editor");
+    const std::string before = TextOf(doc);
+    TextData data(dropped);
+    vptest::DropSoon source;
+    DWORD effect = DROPEFFECT_NONE;
+    DoDragDrop(&data, &source, DROPEFFECT_COPY, &effect);
+    Pump();
+    const std::string text = TextOf(doc);
+    if (text == before) {
+        walk_->steps.push_back("  (the editor took nothing)");
+        return;
+    }
+    // The dropped text, put in whole at one place.
+    bool whole = false;
+    if (text.size() == before.size() + dropped.size())
+        for (size_t at = 0; at <= before.size() && !whole; ++at)
+            whole = text.compare(0, at, before, 0, at) == 0 && text.compare(at, dropped.size(), dropped) == 0 &&
+                    text.compare(at + dropped.size(), std::string::npos, before, at, std::string::npos) == 0;
+    ASSERT_TRUE(whole) << "a drop of \"" << dropped << "\" made \"" << text << "\" of \"" << before << "\"";
+    Doc& model = walk_->docs[doc];
+    model.text = text;
+    model.edited = true;
+    // The colouring the drop started comes to an end.
+    static const UINT uncoloured = RegisterWindowMessageA("VostraPellam.UncolouredBytes");
+    const DWORD until = GetTickCount() + 10000;
+    while (SendMessageA(editor, uncoloured, 0, 0) != 0 && static_cast<LONG>(until - GetTickCount()) > 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        Pump();
+    }
+    EXPECT_EQ(SendMessageA(editor, uncoloured, 0, 0), 0) << "the colouring after a drop never ends";
+}
+
 void Walker::Step() {
     clearing_ = nullptr;
     closing_ = false;
+    walk_->changedMidStep.clear();
+    // A file deleted under its document: the user comes back, is told, and presses Ctrl+N.
+    if (deleteThenNew_ > 0) {
+        if (deleteThenNew_-- == 2) ComeBack();
+        else New();
+        return;
+    }
     // Weighted: typing and other programs' writes are the commonest; the save
     // dialog takes Wine seconds, so the steps that open it are rarer.
-    const int roll = walk_->Pick(48);
+    const int roll = walk_->Pick(52);
+    if (roll >= 48) {
+        if (roll == 48) DeleteThenNew();
+        else if (roll == 49) SaveWhileAnotherProgramWrites();
+        else if (roll == 50) Drop();
+        else Type();
+        return;
+    }
     if (roll < 10) Type();
     else if (roll < 14) Open();
     else if (roll < 15) NewWindow();
@@ -549,6 +729,7 @@ void Walker::Check(const std::map<HWND, Doc>& before,
                     doc.declined.reset();
                     doc.savePoint = *now;
                     doc.edited = false;
+                    doc.onlyCopy = false;
                 }
             continue;
         }
@@ -581,9 +762,39 @@ void Walker::Check(const std::map<HWND, Doc>& before,
                 if (doc.text == *now) {
                     doc.savePoint = *now;
                     doc.edited = false;
+                    doc.onlyCopy = false;
                 }
             }
         }
+    }
+
+    // Which file each document is bound to is the program's to say (its File
+    // property): a save that wrote the bytes a file already held changes no
+    // bytes, so the files alone cannot tell that it bound its document.
+    for (auto& [hwnd, doc] : w.docs) {
+        if (!IsWindow(hwnd)) continue;
+        const char* bound = vp::DocumentFile(hwnd);
+        const std::string file = bound != nullptr ? bound : "";
+        // The last document, closed, starts again without one: the checks
+        // below still look for the question that named its old file.
+        if (file == doc.file || (file.empty() && hwnd == clearing_ && closing_)) continue;
+        w.steps.push_back("  (the document of " + (doc.file.empty() ? std::string("no file") : doc.file) +
+                          " is now bound to " + (file.empty() ? std::string("no file") : file) + ")");
+        if (file.empty()) {
+            ADD_FAILURE() << "a document lost its file " << doc.file;
+        } else {
+            // Only a save binds a document to a file: the file holds its text.
+            const std::optional<std::string> now = OnDisk(w, file);
+            ASSERT_TRUE(now && *now == TextOf(hwnd))
+                << "a document was bound to " << file << " which does not hold its text";
+            ASSERT_EQ(w.DocOf(file), nullptr) << "two documents bound to " << file;
+            doc.known = now;
+            doc.declined.reset();
+            doc.onlyCopy = false;
+            doc.savePoint = *now;
+            doc.edited = false;
+        }
+        doc.file = file;
     }
 
     // The documents: text goes only with an answer that said it would.
@@ -599,7 +810,8 @@ void Walker::Check(const std::map<HWND, Doc>& before,
         Doc& doc = it->second;
         if (live.count(hwnd) == 0) {
             EXPECT_TRUE(closing_) << "a document went by itself";
-            EXPECT_TRUE(!doc.edited || savedSomewhere(doc.text) || Answered(Question::kSaveChanges, doc.file, IDNO, true))
+            EXPECT_TRUE(!(doc.edited || doc.onlyCopy) || savedSomewhere(doc.text) ||
+                        Answered(Question::kSaveChanges, doc.file, IDNO, true))
                 << "a document with changes closed without its text saved or a No";
             it = w.docs.erase(it);
             continue;
@@ -611,15 +823,18 @@ void Walker::Check(const std::map<HWND, Doc>& before,
             doc.known = w.disk[doc.file];
             doc.savePoint = text;
             doc.edited = false;
+            doc.onlyCopy = false;
             doc.declined.reset();
             doc.text = text;
         } else if (text != doc.text) {
             if (hwnd == clearing_ && text.empty()) {
-                EXPECT_TRUE(!doc.edited || savedSomewhere(doc.text) || Answered(Question::kSaveChanges, doc.file, IDNO, true) ||
+                const bool changes = doc.edited || doc.onlyCopy;
+                EXPECT_TRUE(!changes || savedSomewhere(doc.text) || Answered(Question::kSaveChanges, doc.file, IDNO, true) ||
                             Answered(Question::kSaveChanges, "", IDNO, true))
                     << "a document with changes was cleared without its text saved or a No";
                 doc.savePoint.clear();
                 doc.edited = false;
+                doc.onlyCopy = false;
                 if (closing_) {
                     // The last document, closed, starts again as a new one.
                     doc = Doc{};
@@ -630,16 +845,21 @@ void Walker::Check(const std::map<HWND, Doc>& before,
             }
             doc.text = text;
         }
-        for (const Asked& a : w.asked)
+        for (const Asked& a : w.asked) {
             if ((a.question == Question::kReload || a.question == Question::kReloadLosing) && a.path == doc.file &&
                 a.answer == IDNO)
                 doc.declined = diskBefore.at(doc.file);
+            if (a.question == Question::kGone && a.path == doc.file && !doc.file.empty()) doc.onlyCopy = true;
+        }
         // A document that says it has nothing to save holds what it last loaded or saved.
         if (!vp::HasUnsavedChanges(hwnd))
             EXPECT_EQ(text, doc.savePoint) << "a document says it is saved, but its text is not what was saved";
         ++it;
     }
     for (HWND hwnd : live) EXPECT_NE(w.docs.count(hwnd), 0u) << "a document came from nowhere";
+    if (clearing_ != nullptr && closing_ && w.docs.count(clearing_) != 0 && IsWindow(clearing_) &&
+        vp::DocumentFile(clearing_) == nullptr)
+        w.docs[clearing_] = Doc{w.docs[clearing_].text};
 }
 
 void Walker::Run(unsigned seed, int steps) {
