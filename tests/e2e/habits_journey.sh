@@ -10,10 +10,17 @@ printf '[Top]\r\nb=2\r\n[Bottom]\r\nc=3\r\n' > "$work/second.ini"
 win() { echo "Z:${1//\//\\}"; }
 
 start_program
-read -r x y <<<"$(probe control-point 1001)"
-[ -n "$y" ] || fail "no editor to drop on"
-wine vpprobe.exe drag "$x" "$y" "$(win "$work/first.ini")" "$(win "$work/second.ini")" >/dev/null 2>&1 ||
-  fail "the drop was refused"
+# A refused drop opens nothing, so it is tried again: on a busy machine the
+# editor may still be moving to its place when its point is first read.
+dropped=0
+for _ in 1 2 3 4 5; do
+  read -r x y <<<"$(probe control-point 1001)"
+  [ -n "$y" ] || fail "no editor to drop on"
+  if wine vpprobe.exe drag "$x" "$y" "$(win "$work/first.ini")" "$(win "$work/second.ini")" >/dev/null 2>&1; then
+    dropped=1; break
+  fi
+done
+[ $dropped = 1 ] || fail "the drop was refused five times"
 wait_output 15 "$(printf 'second.ini\nfirst.ini\nUntitled1')" probe documents || fail "documents after the drop: $(probe documents)"
 wait_output 10 "$(printf '[Top]\n[Bottom]')" probe sections || fail "sections of the last file: $(probe sections)"
 

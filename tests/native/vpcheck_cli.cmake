@@ -110,7 +110,8 @@ execute_process(COMMAND ${VPCHECK} --format sarif ${WORK}/clean.inf RESULT_VARIA
 expect(0 "sarif ok: 0 results\n" "" python3 ${CMAKE_CURRENT_LIST_DIR}/sarif_shape.py ${WORK}/clean.sarif)
 
 # Out of memory is exit code 2 with its reason (a limit on the address space, where the shell has one).
-if(NOT RUN AND CMAKE_HOST_UNIX)
+# The sanitizers reserve their shadow memory first, which no such limit leaves room for.
+if(NOT RUN AND CMAKE_HOST_UNIX AND NOT SANITIZED)
   execute_process(COMMAND truncate -s 80M ${WORK}/huge.inf)
   expect(2 "" "vpcheck: out of memory[^\n]*\n" sh -c "ulimit -v 60000 && exec \"$0\" \"$1\"" ${VPCHECK} ${WORK}/huge.inf)
   file(REMOVE ${WORK}/huge.inf)

@@ -151,6 +151,13 @@ struct Walk {
     std::set<HWND> boxes;
     std::set<HWND> answered;
     std::string lastSaveName;
+    // Names given to the save dialog in this step. Exit can save two untitled
+    // documents in turn, the first closing before the second asks for a name:
+    // the second then finds that name free and, with a Yes to replacing it,
+    // writes over the text the first just saved there. That is the user's own
+    // choice, but the model judges a close by what the files hold after the
+    // step, so a name is given once a step.
+    std::set<std::string> namedThisStep;
     int written = 0;
     // Where in this step's questions another program wrote a file while a
     // save was writing: a Yes to writing over a change given before it was
@@ -190,7 +197,7 @@ void AnswerSaveDialog(HWND box) {
             const char* bound = IsWindow(hwnd) ? vp::DocumentFile(hwnd) : nullptr;
             if (doc.file == path || (bound != nullptr && path == bound)) return true;
         }
-        return false;
+        return g_walk->namedThisStep.count(path) != 0;
     };
     std::vector<std::string> free;
     for (int i = 0; i < kFiles; ++i)
@@ -201,6 +208,7 @@ void AnswerSaveDialog(HWND box) {
         return;
     }
     g_walk->lastSaveName = free[static_cast<size_t>(g_walk->Pick(static_cast<int>(free.size())))];
+    g_walk->namedThisStep.insert(g_walk->lastSaveName);
     g_walk->steps.push_back("  save dialog: " + g_walk->lastSaveName.substr(g_walk->lastSaveName.rfind('\\') + 1));
     SetDlgItemTextW(box, kFileNameField, WidePath(g_walk->lastSaveName).c_str());
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
@@ -870,6 +878,7 @@ void Walker::Run(unsigned seed, int steps) {
         const std::map<HWND, Doc> before = walk_->docs;
         const auto diskBefore = walk_->disk;
         walk_->asked.clear();
+        walk_->namedThisStep.clear();
         const DWORD t0 = GetTickCount();
         Step();
         if (std::getenv("VP_WALK_TRAIL")) walk_->steps.back() += " [" + std::to_string(GetTickCount() - t0) + " ms]";
