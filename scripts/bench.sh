@@ -13,7 +13,7 @@ bash scripts/setup.sh
 source scripts/host.sh
 vp_say_build bench
 for preset in native "$VP_WIN_PRESET"; do
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DVP_BENCHMARKS=ON >/dev/null
   cmake --build --preset "$preset"
 done
 bash scripts/wine-prefix.sh

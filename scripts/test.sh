@@ -22,8 +22,8 @@ wine32_tests=OFF; [ "$VP_WIN_BUILD" = win32 ] && wine32_tests=ON
 wine64_tests=ON; [ "$VP_WIN_BUILD" = win32 ] && wine64_tests=OFF
 cmake --preset native >/dev/null
 cmake --preset native-asan >/dev/null
-cmake --preset windows -DVP_WINE_TESTS=$wine32_tests >/dev/null
-cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests >/dev/null
+cmake --preset windows -DVP_WINE_TESTS=$wine32_tests -DVP_BENCHMARKS=OFF >/dev/null
+cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests -DVP_BENCHMARKS=OFF >/dev/null
 stage_done configure
 # The Windows build whose tests run here is built whole; the other one only as
 # far as its package needs (its programs: scripts/package.sh builds them).
@@ -61,9 +61,10 @@ if [ -z "$lanes_option" ]; then
   exit 1
 fi
 status=0
-# Two at a time: a Windows test takes a lane (cmake/WineLanes.cmake gives every
-# wine. and e2e. test one), the native ones take none.
-ctest --test-dir build --output-on-failure --timeout 180 -j "$vp_lane_count" \
+# A Windows test takes a lane (cmake/WineLanes.cmake gives every wine. and e2e.
+# test one), the native ones take none; one slot more than the lanes lets a
+# native test use the processor while both lanes wait on their windows.
+ctest --test-dir build --output-on-failure --timeout 180 -j "$((vp_lane_count + 1))" \
   "$lanes_option" "$vp_lane_file" || status=$?
 stage_done ctest
 exit $status
