@@ -1,7 +1,7 @@
-// Files dragged and dropped as the file manager does it: the names in the
-// shell's DROPFILES block, carried by OLE from a data object, let go wherever
-// the pointer is. For tests and for vpprobe's drag, which is a real drag from
-// another process.
+// Files dragged and dropped as the file manager does it (the names in the
+// shell's DROPFILES block), or text as an editor drags it, carried by OLE from
+// a data object and let go wherever the pointer is. For tests and for
+// vpprobe's drag, which is a real drag from another process.
 #pragma once
 
 #include <windows.h>
@@ -30,11 +30,21 @@ inline HGLOBAL MakeDropBlock(const std::vector<std::wstring>& paths) {
     return block;
 }
 
-// A file dragged from elsewhere, as OLE carries it: the names as CF_HDROP.
-class FileData : public IDataObject {
+// Text as an editor drags it: UTF-16, ended by a zero.
+inline HGLOBAL MakeTextBlock(const std::wstring& text) {
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GHND, bytes);
+    std::memcpy(GlobalLock(block), text.c_str(), bytes);
+    GlobalUnlock(block);
+    return block;
+}
+
+// What is dragged from elsewhere, as OLE carries it: one block in one format
+// (CF_HDROP for files, CF_UNICODETEXT for text).
+class BlockData : public IDataObject {
 public:
-    explicit FileData(HGLOBAL names) : names_(names) {}
-    ~FileData() { GlobalFree(names_); }
+    BlockData(HGLOBAL block, CLIPFORMAT format) : block_(block), format_(format) {}
+    ~BlockData() { GlobalFree(block_); }
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
         if (riid == IID_IUnknown || riid == IID_IDataObject) {
             *object = this;
@@ -47,11 +57,11 @@ public:
     STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
         if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
-        const SIZE_T size = GlobalSize(names_);
+        const SIZE_T size = GlobalSize(block_);
         HGLOBAL copy = GlobalAlloc(GHND, size);
-        std::memcpy(GlobalLock(copy), GlobalLock(names_), size);
+        std::memcpy(GlobalLock(copy), GlobalLock(block_), size);
         GlobalUnlock(copy);
-        GlobalUnlock(names_);
+        GlobalUnlock(block_);
         medium->tymed = TYMED_HGLOBAL;
         medium->hGlobal = copy;
         medium->pUnkForRelease = nullptr;
@@ -59,7 +69,7 @@ public:
     }
     STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     STDMETHODIMP QueryGetData(FORMATETC* format) override {
-        return format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL) != 0 ? S_OK : DV_E_FORMATETC;
+        return format->cfFormat == format_ && (format->tymed & TYMED_HGLOBAL) != 0 ? S_OK : DV_E_FORMATETC;
     }
     STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
         out->ptd = nullptr;
@@ -72,7 +82,8 @@ public:
     STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
 private:
-    HGLOBAL names_;
+    HGLOBAL block_;
+    CLIPFORMAT format_;
 };
 
 // Lets go of the drag after a few looks, wherever the pointer is then.
@@ -98,7 +109,7 @@ private:
 // Drags the files from where the pointer is and lets go there; the effect the target chose.
 inline DWORD DragFiles(const std::vector<std::wstring>& paths) {
     OleInitialize(nullptr);
-    FileData data(MakeDropBlock(paths));
+    BlockData data(MakeDropBlock(paths), CF_HDROP);
     DropSoon source;
     DWORD effect = DROPEFFECT_NONE;
     DoDragDrop(&data, &source, DROPEFFECT_COPY, &effect);

@@ -415,49 +415,6 @@ TEST_F(Colours, AnEditLeavesOnlyItsNeighbourhoodToColour) {
     EXPECT_EQ(shown_.Uncoloured(), 0);
 }
 
-// Text dragged from another program, as OLE carries it.
-class TextData : public IDataObject {
-public:
-    explicit TextData(const std::wstring& text) : text_(text) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IDataObject) {
-            *object = this;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
-        if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
-        const size_t bytes = (text_.size() + 1) * sizeof(wchar_t);
-        HGLOBAL copy = GlobalAlloc(GHND, bytes);
-        std::memcpy(GlobalLock(copy), text_.c_str(), bytes);
-        GlobalUnlock(copy);
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = copy;
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
-    }
-    STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    STDMETHODIMP QueryGetData(FORMATETC* format) override {
-        return format->cfFormat == CF_UNICODETEXT && (format->tymed & TYMED_HGLOBAL) != 0 ? S_OK : DV_E_FORMATETC;
-    }
-    STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
-        out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
-    STDMETHODIMP DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
-
-private:
-    std::wstring text_;
-};
-
 // A drop goes into the document through the component's drop target, not as
 // a message to the editor, while the parent asks the editor things back from
 // the edit's notifications. The colouring still comes to an end, and rightly.
@@ -471,7 +428,8 @@ TEST_F(Colours, TextDroppedFromAnotherProgramIsColouredToTheEnd) {
     GetWindowRect(shown_.Hwnd(), &r);
     SetCursorPos(r.left + 300, (r.top + r.bottom) / 2);
     const LRESULT before = shown_.Send(SCI_GETLENGTH);
-    TextData data(L"[Dropped]\r\nKey = \"dropped ; in\" ; from elsewhere \\\r\n");
+    vptest::BlockData data(vptest::MakeTextBlock(L"[Dropped]\r\nKey = \"dropped ; in\" ; from elsewhere \\\r\n"),
+                           CF_UNICODETEXT);
     vptest::DropSoon source;
     DWORD effect = DROPEFFECT_NONE;
     ASSERT_EQ(DoDragDrop(&data, &source, DROPEFFECT_COPY, &effect), DRAGDROP_S_DROP);

@@ -574,49 +574,6 @@ void Walker::SaveWhileAnotherProgramWrites() {
     walk_->midSavePath.clear();
 }
 
-// Text dragged from another program, as OLE carries it (the component takes it as UTF-16).
-class TextData : public IDataObject {
-public:
-    explicit TextData(const std::string& text) : text_(text.begin(), text.end()) {}
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IDataObject) {
-            *object = this;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
-        if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
-        const size_t size = (text_.size() + 1) * sizeof(wchar_t);
-        HGLOBAL copy = GlobalAlloc(GHND, size);
-        std::memcpy(GlobalLock(copy), text_.c_str(), size);
-        GlobalUnlock(copy);
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = copy;
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
-    }
-    STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    STDMETHODIMP QueryGetData(FORMATETC* format) override {
-        return format->cfFormat == CF_UNICODETEXT && (format->tymed & TYMED_HGLOBAL) != 0 ? S_OK : DV_E_FORMATETC;
-    }
-    STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
-        out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
-    STDMETHODIMP DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
-
-private:
-    std::wstring text_;  // ASCII only
-};
-
 void Walker::Drop() {
     HWND doc = vp::g_hwndCurrentDocument;
     if (doc == nullptr) return;
@@ -631,7 +588,8 @@ void Walker::Drop() {
     if (WindowFromPoint(at) != editor) return;
     walk_->steps.push_back("drop \"" + dropped + "\" into the editor");
     const std::string before = TextOf(doc);
-    TextData data(dropped);
+    // The component takes dropped text as UTF-16; the walk drops ASCII.
+    vptest::BlockData data(vptest::MakeTextBlock(std::wstring(dropped.begin(), dropped.end())), CF_UNICODETEXT);
     vptest::DropSoon source;
     DWORD effect = DROPEFFECT_NONE;
     DoDragDrop(&data, &source, DROPEFFECT_COPY, &effect);
