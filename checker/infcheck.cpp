@@ -10,10 +10,13 @@
 #include <unordered_set>
 
 #include "encoding.h"
+#include "infwords.h"
 
 namespace vp {
 
 namespace {
+
+using namespace infwords;
 
 // One row per fault: its code, and the message, worded here (before + the
 // quoted text + after). Severities of INF rules come from Microsoft's table by
@@ -138,26 +141,8 @@ constexpr size_t kNone = static_cast<size_t>(-1);
 constexpr size_t kArgumentCapacity = 0xFFFF;
 
 // Safe for bytes at or above 0x80, which are never ASCII letters.
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsHex(char c) { return IsDigit(c) || (Lower(c) >= 'a' && Lower(c) <= 'f'); }
 inline bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
-bool StartsNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool EndsNoCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
 
 // INF names are case-insensitive; the maps hold views into the text.
 constexpr uint64_t kHashStart = 14695981039346656037ull;
@@ -269,13 +254,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::string_view Unquote(std::string_view s) {
-    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
-    return s;
-}
-
-bool Holds(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
-
 // A build's placeholder: @NAME@ or #NAME# (as $NAME$ and %NAME%), filled in
 // before the INF is used, so never a value to check.
 bool HoldsPlaceholder(std::string_view s) {
@@ -292,14 +270,6 @@ bool HoldsPlaceholder(std::string_view s) {
     return false;
 }
 
-bool IsResourceKey(std::string_view key) {
-    static constexpr std::string_view kKeys[] = {"ioconfig", "memconfig", "irqconfig", "dmaconfig", "pccardconfig",
-                                                 "mfcardconfig"};
-    for (const std::string_view k : kKeys)
-        if (EqualNoCase(key, k)) return true;
-    return false;
-}
-
 // Sections Windows reads by their own names, with or without a decoration.
 bool IsSystemSection(std::string_view name) {
     static constexpr std::string_view kExact[] = {"version", "manufacturer", "destinationdirs", "interfaceinstall32",
@@ -313,10 +283,6 @@ bool IsSystemSection(std::string_view name) {
             return true;
     }
     return false;
-}
-
-bool IsStringsSection(std::string_view name) {
-    return EqualNoCase(name, "strings") || (StartsNoCase(name, "strings.") && name.size() > 8);
 }
 
 // A part of a section name that marks it as a platform's or a stage's form of

@@ -5,6 +5,7 @@
 // sections, which [Manufacturer] may name through [Strings] given later.
 // Every query is at most one walk over the items, so none is quadratic.
 #include "infnavigate.h"
+#include "infwords.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,20 +15,7 @@ namespace vp {
 
 namespace {
 
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
-bool StartsNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
+using namespace infwords;
 
 struct NoCaseHash {
     size_t operator()(std::string_view s) const {
@@ -71,25 +59,6 @@ uint8_t FindDirective(std::string_view key) {
         if (EqualNoCase(key, kDirectives[d].name)) return static_cast<uint8_t>(d);
     return kNoDirective;
 }
-
-bool IsResourceKey(std::string_view key) {
-    static constexpr std::string_view kKeys[] = {"ioconfig", "memconfig", "irqconfig", "dmaconfig", "pccardconfig",
-                                                 "mfcardconfig"};
-    for (const std::string_view k : kKeys)
-        if (EqualNoCase(key, k)) return true;
-    return false;
-}
-
-bool IsStringsSection(std::string_view name) {
-    return EqualNoCase(name, "strings") || (StartsNoCase(name, "strings.") && name.size() > 8);
-}
-
-std::string_view Unquote(std::string_view s) {
-    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
-    return s;
-}
-
-bool Holds(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
 
 // The platform a part such as "NTamd64" names: "" for plain "NT", null when the part is no platform.
 const char* PlatformOf(std::string_view part) {
