@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "infcheck.h"
+#include "grown.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ bool IsCleanUtf8(std::string_view s) {
     return true;
 }
 
-// PREFIX \0 UNIT \0 SUFFIX with UNIT repeated to about 1 MB; the input as it is without two zeros.
-std::string Grown(const char* data, size_t size) {
-    const char* zero1 = static_cast<const char*>(std::memchr(data, 0, size));
-    if (!zero1) return std::string(data, size);
-    const char* zero2 = static_cast<const char*>(std::memchr(zero1 + 1, 0, size - static_cast<size_t>(zero1 + 1 - data)));
-    if (!zero2 || zero2 == zero1 + 1) return std::string(data, size);
-    const std::string_view unit(zero1 + 1, static_cast<size_t>(zero2 - zero1 - 1));
-    std::string text(data, static_cast<size_t>(zero1 - data));
-    while (text.size() + unit.size() <= (1u << 20)) text += unit;
-    text.append(zero2 + 1, static_cast<size_t>(data + size - zero2 - 1));
-    return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vp::InfSource source{kNames[data[0] & 3], (data[0] & 4) != 0};
     source.mode = static_cast<vp::InfMode>(((data[0] >> 4) & 3) % 3);
     source.codePage = (data[0] & 0x40) ? 1252 : 0;
-    const std::string text = (data[0] & 8) ? Grown(reinterpret_cast<const char*>(data + 1), size - 1)
+    const std::string text = (data[0] & 8) ? vpfuzz::Grown(reinterpret_cast<const char*>(data + 1), size - 1)
                                            : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
     const size_t length = text.size();
     const vp::InfReport report = vp::CheckInfText(text.data(), length, source);

@@ -13,20 +13,9 @@
 #include <string_view>
 
 #include "infnavigate.h"
+#include "grown.h"
 
 namespace {
-
-std::string Grown(const char* data, size_t size) {
-    const char* zero1 = static_cast<const char*>(std::memchr(data, 0, size));
-    if (!zero1) return std::string(data, size);
-    const char* zero2 = static_cast<const char*>(std::memchr(zero1 + 1, 0, size - static_cast<size_t>(zero1 + 1 - data)));
-    if (!zero2 || zero2 == zero1 + 1) return std::string(data, size);
-    const std::string_view unit(zero1 + 1, static_cast<size_t>(zero2 - zero1 - 1));
-    std::string text(data, static_cast<size_t>(zero1 - data));
-    while (text.size() + unit.size() <= (1u << 20)) text += unit;
-    text.append(zero2 + 1, static_cast<size_t>(data + size - zero2 - 1));
-    return text;
-}
 
 void Query(const vp::InfIndex& index, size_t at, size_t length) {
     for (const vp::InfPlace& p : index.Definition(at).places)
@@ -50,7 +39,7 @@ void Query(const vp::InfIndex& index, size_t at, size_t length) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const bool inf = (data[0] & 1) == 0;
-    const std::string text = (data[0] & 8) ? Grown(reinterpret_cast<const char*>(data + 1), size - 1)
+    const std::string text = (data[0] & 8) ? vpfuzz::Grown(reinterpret_cast<const char*>(data + 1), size - 1)
                                            : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
     vp::InfIndex index;
     index.Build(text, inf);
