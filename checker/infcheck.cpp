@@ -97,6 +97,8 @@ const Rule kRules[] = {
      ", not to the driver store (13), where an isolated package keeps them"},
     {InfFault::kServiceKeyOutsideParameters, "INF1323", 0, "service key ",
      " is not under Parameters, where an isolated package keeps a service's values"},
+    {InfFault::kCopyConflict, "INF1330", 0, "",
+     ": the last one copied overwrites the other wherever both install sections run"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -300,6 +302,26 @@ bool IsInstallDecoration(std::string_view part) {
     for (const std::string_view stage : kStages)
         if (EqualNoCase(part, stage)) return true;
     return false;
+}
+
+// The architecture an install section names in its first NT decoration, one
+// bit each (x86, amd64, arm, arm64, ia64); 0 for plain NT or none. `base` gets
+// the length of the name before that decoration (the whole name without one).
+constexpr uint8_t kEveryArchitecture = 0x1F;
+uint8_t ArchitectureOf(std::string_view name, size_t& base) {
+    static constexpr std::string_view kArchitectures[] = {"x86", "amd64", "arm", "arm64", "ia64"};
+    base = name.size();
+    for (size_t dot = name.find('.'); dot != std::string_view::npos;) {
+        const size_t next = name.find('.', dot + 1);
+        const std::string_view part = name.substr(dot + 1, next == std::string_view::npos ? next : next - dot - 1);
+        if (StartsNoCase(part, "nt")) {
+            for (size_t a = 0; a < 5; ++a)
+                if (EqualNoCase(part.substr(2), kArchitectures[a])) return base = dot, static_cast<uint8_t>(1u << a);
+            if (part.size() == 2) return base = dot, 0;
+        }
+        dot = next;
+    }
+    return 0;
 }
 
 // Calls `base` with every name the section may be the decorated form of:
@@ -993,6 +1015,11 @@ private:
                 destinationDirs_.Index(key);
             }
             if (line.hasKey && !line.values.empty()) {
+                // The whole "dirid,subdir" names the directory, as written.
+                const std::string_view directory = Trim(std::string_view(
+                    text_ + line.values.front().begin, line.values.back().end - line.values.front().begin));
+                if (EqualNoCase(key, "DefaultDestDir")) defaultDestDir_ = directory;
+                else destinationDirValues_.emplace(key, directory);
                 const std::string_view dirid = Unquote(Trim(View(line.values[0])));
                 const Where where = Locate(line, line.values[0].begin, line.values[0].end);
                 uint32_t number = 0;
@@ -1241,7 +1268,78 @@ private:
                 if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
             }
         }
-        return ResolveServices(copied) && ResolveStrings() && ResolveDevices() && ResolveRegistry();
+        return ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveStrings() && ResolveDevices() &&
+               ResolveRegistry();
+    }
+
+    // Two different source files copied to one destination file by any two
+    // CopyFiles= sections: whichever install section runs last wins. Install
+    // sections of different architectures never run on one system.
+    bool ResolveCopyConflicts(const std::vector<bool>& copied) {
+        if (letters_[static_cast<size_t>(InfFault::kCopyConflict)] == 'N' || fileLines_.empty()) return true;
+        // Windows takes an install section's form for its own architecture where
+        // there is one: [X.NT] (or [X]) then runs only where no [X.NTarch] does.
+        std::unordered_map<std::string_view, uint8_t, NoCaseHash, NoCaseEqual> decorated;
+        for (const SectionInfo& section : sections_) {
+            if (Stopped()) return false;
+            size_t base = 0;
+            if (const uint8_t a = ArchitectureOf(section.name, base)) decorated[section.name.substr(0, base)] |= a;
+        }
+        std::vector<uint8_t> architectures(sections_.size(), 0);
+        for (const Reference& r : copyRefs_) {
+            if (Stopped()) return false;
+            const uint32_t entry = names_.Find(r.name);
+            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
+            const std::string_view from = sections_[r.from].name;
+            size_t base = 0;
+            uint8_t a = ArchitectureOf(from, base);
+            if (!a) {
+                const auto found = decorated.find(from.substr(0, base));
+                a = static_cast<uint8_t>(kEveryArchitecture & ~(found == decorated.end() ? 0 : found->second));
+            }
+            architectures[names_[entry].section] |= a;
+        }
+        // A destination path's first source on each architecture.
+        struct Target {
+            std::string_view source[5];
+            bool reported = false;
+        };
+        NameTable<Target> targets;
+        const auto plain = [](std::string_view s) {
+            return !s.empty() && !Holds(s, '%') && !Holds(s, '$') && !HoldsPlaceholder(s);
+        };
+        std::string path;
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (!copied[f.section]) continue;
+            const auto dir = destinationDirValues_.find(sections_[f.section].name);
+            const std::string_view directory = dir != destinationDirValues_.end() ? dir->second : defaultDestDir_;
+            const std::string_view target = f.destination.empty() ? f.name : f.destination;
+            if (directory.empty() || !plain(target) || !plain(f.name)) continue;
+            path.assign(directory.data(), directory.size());
+            path += '\\';
+            path.append(target.data(), target.size());
+            uint32_t entry = targets.Find(path);
+            if (entry == NameTable<Target>::kMissing) {
+                owned_.push_back(path);
+                entry = targets.Index(owned_.back());
+            }
+            Target& t = targets[entry];
+            for (size_t a = 0; a < 5; ++a) {
+                if (!(architectures[f.section] & (1u << a))) continue;
+                std::string_view& first = t.source[a];
+                if (first.empty()) first = f.name;
+                else if (!t.reported && !EqualNoCase(first, f.name)) {
+                    t.reported = true;
+                    owned_.push_back(std::string(first.substr(0, kQuoteBytes)) + " and " +
+                                     std::string(f.name.substr(0, kQuoteBytes)) + " are both copied to " +
+                                     std::string(target.substr(0, kQuoteBytes)) + " in DIRID " +
+                                     std::string(directory.substr(0, kQuoteBytes)));
+                    Add(InfFault::kCopyConflict, f.where, owned_.back());
+                }
+            }
+        }
+        return true;
     }
 
     // The Windows Driver mode's isolation: AddReg= writes under HKR only, and a
@@ -1580,6 +1678,9 @@ private:
 
     std::vector<std::pair<std::string_view, Where>> singleCopies_, diskRefs_;
     NameTable<NameInfo> sourceFiles_, diskIds_, destinationDirs_;
+    // [DestinationDirs]: each section's directory as written, and DefaultDestDir's.
+    std::unordered_map<std::string_view, std::string_view, NoCaseHash, NoCaseEqual> destinationDirValues_;
+    std::string_view defaultDestDir_;
     bool manufacturerSeen_ = false, mayBeModels_ = true;
     NameSet& keys_;
     Where versionWhere_{0, 0, 0};
@@ -1707,6 +1808,8 @@ const char* InfRuleExplanation(uint16_t number) {
                "the driver store, and they run from there."},
         {1323, "In the Windows Driver mode a service's values live under its Parameters key:\n"
                "HKR,Parameters,Name,... in the service's AddReg section."},
+        {1330, "Two CopyFiles= sections copy different source files to one destination file (same directory,\n"
+               "same name). Where both install sections run, the last copy wins: give each its own name."},
         {1402, "UMDF version 1 is no longer supported: port the driver to UMDF 2 (UmdfLibraryVersion=2.x)."},
         {2001, "A string of [Strings] that no line uses. Remove it, or use it."},
         {2083, "A section no directive, [Manufacturer] entry or decoration reaches: it is never used."},

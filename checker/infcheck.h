@@ -78,6 +78,7 @@ enum class InfFault : uint8_t {
     kRegistryNotHkr,      // INF1320, in the Windows Driver mode only
     kDestinationNot13,    // INF1322, in the Windows Driver mode only
     kServiceKeyOutsideParameters, // INF1323, in the Windows Driver mode only
+    kCopyConflict,        // INF1330
     kCount
 };
 

@@ -150,6 +150,26 @@ const std::vector<RuleCase>& RuleCases() {
          kDriverHead + "[Manufacturer]\n%M%=Std\n[Std]\n%D%=I,PCI\\X\n[I]\n[Strings]\nM=m\nD=d\n"},
         {InfFault::kServiceBinaryNoDirid, kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=C:\\x.sys\n", "6:15:8",
          kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
+        // One destination file, two sources: from two install sections, or one section's two lines.
+        {InfFault::kCopyConflict,
+         kHead + "[DestinationDirs]\nDefaultDestDir=12\n[A]\nCopyFiles=FA\n[B]\nCopyFiles=FB\n[FA]\nd.sys,a.sys\n[FB]\nD.SYS,b.sys\n",
+         "12:7:5",
+         kHead + "[DestinationDirs]\nDefaultDestDir=12\nFB=12,sub\n[A]\nCopyFiles=FA,FB\n[B]\nCopyFiles=FA\n[FA]\nd.sys,a.sys\n"
+                 "[FB]\nd.sys,b.sys\nA.SYS\na.sys\n"},
+        {InfFault::kCopyConflict,
+         kHead + "[DestinationDirs]\nDefaultDestDir=12\n[A.NTx86]\nCopyFiles=FA\n[B.NT]\nCopyFiles=FB\n[FA]\nd.sys,a.sys\n[FB]\nd.sys\n",
+         "12:1:5",
+         kHead + "[DestinationDirs]\nDefaultDestDir=12\n[A.NTx86]\nCopyFiles=FA\n[A.NTamd64]\nCopyFiles=FB\n[FA]\nd.sys,a.sys\n"
+                 "[FB]\nd.sys\n"},
+        // [A.NT] runs where no [A.NTarch] fits: here never beside [A.NTamd64].
+        {InfFault::kCopyConflict,
+         kHead + "[DestinationDirs]\nDefaultDestDir=12\n[A.NTamd64]\nCopyFiles=FA\n[B.NT]\nCopyFiles=FB\n[FA]\nd.sys,a.sys\n"
+                 "[FB]\nd.sys\n",
+         "12:1:5",
+         kHead + "[DestinationDirs]\nDefaultDestDir=12\n[A.NTamd64]\nCopyFiles=FA\n[A.NT]\nCopyFiles=FB\n[FA]\nd.sys,a.sys\n"
+                 "[FB]\nd.sys\n"},
+        {InfFault::kCopyConflict, kHead + "[DestinationDirs]\nF=13\n[A]\nCopyFiles=F\n[F]\nx.sys\nx.sys,y.sys\n", "9:7:5",
+         kHead + "[DestinationDirs]\nF=13\n[A]\nCopyFiles=F\n[F]\nx.sys\nx.sys,X.sys\n[G]\nx.sys,y.sys\n"},
         {InfFault::kServiceBinaryNotCopied,
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\ny.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n", "9:15:10",
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\nX.SYS,y.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
