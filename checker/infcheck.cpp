@@ -99,6 +99,8 @@ const Rule kRules[] = {
      " is not under Parameters, where an isolated package keeps a service's values"},
     {InfFault::kCopyConflict, "INF1330", 0, "",
      ": the last one copied overwrites the other wherever both install sections run"},
+    {InfFault::kServiceConflict, "INF1333", 0, "service ",
+     ": the last install section run decides how it is set up"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -577,6 +579,8 @@ struct SectionInfo {
     std::string_view name;
     Where where;
     bool hasInclude = false;
+    // Its entries, in any order: two sections that say the same have the same sum.
+    uint64_t content = 0;
 };
 
 constexpr uint8_t kNoDirective = 0xFF;
@@ -995,6 +999,12 @@ private:
             tokens_.push_back({std::string_view(text_ + t.begin + 1, t.end - t.begin - 2), Locate(line, t.begin, t.end)});
         }
         if (!inSection_) return;
+        if (plainSection_) {
+            uint64_t h = HashMore(kHashStart, Trim(key));
+            for (const Span& v : line.values) h = HashMore(HashMore(h, ","), Trim(View(v)));
+            h ^= h >> 29;
+            sections_[current_].content += h * 0xBF58476D1CE4E5B9ull;
+        }
         if (inStrings_) {
             if (!line.hasKey) return;
             if (stringCounts_.size() <= current_) stringCounts_.resize(current_ + 1, 0);
@@ -1070,6 +1080,10 @@ private:
         if (directive->fields == 0 && line.values.size() == 1 && View(line.values[0]).empty())
             Add(InfFault::kNoSectionName, Locate(line, line.key.begin, line.key.end), key);
         const bool copy = EqualNoCase(key, "CopyFiles");
+        if (EqualNoCase(key, "AddService") && line.values.size() >= 3 && !Name(line.values[2]).empty() &&
+            !Name(line.values[0]).empty())
+            services_.push_back({Name(line.values[0]), Name(line.values[2]),
+                                 Locate(line, line.values[2].begin, line.values[2].end), current_});
         for (size_t f = 0; f < line.values.size(); ++f) {
             if ((f & 1023) == 1023 && Stopped()) return;
             if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
@@ -1268,8 +1282,87 @@ private:
                 if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
             }
         }
-        return ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveStrings() && ResolveDevices() &&
+        return ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveStrings() && ResolveDevices() &&
                ResolveRegistry();
+    }
+
+    // Windows takes an install section's form for its own architecture where
+    // there is one: [X.NT] (or [X]) then runs only where no [X.NTarch] does.
+    bool LearnArchitectures() {
+        if (learnedArchitectures_) return true;
+        for (const SectionInfo& section : sections_) {
+            if (Stopped()) return false;
+            size_t base = 0;
+            if (const uint8_t a = ArchitectureOf(section.name, base)) decorated_[section.name.substr(0, base)] |= a;
+        }
+        learnedArchitectures_ = true;
+        return true;
+    }
+    // The architectures a section's directives can run on, one bit each.
+    uint8_t ArchitecturesOf(uint32_t section) const {
+        const std::string_view from = sections_[section].name;
+        size_t base = 0;
+        const uint8_t a = ArchitectureOf(from, base);
+        if (a) return a;
+        const auto found = decorated_.find(from.substr(0, base));
+        return static_cast<uint8_t>(kEveryArchitecture & ~(found == decorated_.end() ? 0 : found->second));
+    }
+
+    // One service installed by two install sections that say different things,
+    // where both can run on one system: devices of one models section (one
+    // system may have both), the same architecture. Models sections for other
+    // Windows versions never meet, so sections they name are not compared.
+    bool ResolveServiceConflicts() {
+        if (letters_[static_cast<size_t>(InfFault::kServiceConflict)] == 'N' || services_.empty()) return true;
+        if (!LearnArchitectures()) return false;
+        // Each install section's first models section.
+        std::unordered_map<std::string_view, uint32_t, NoCaseHash, NoCaseEqual> home;
+        for (const Reference& r : candidates_) {
+            if (Stopped()) return false;
+            if (r.name.empty()) continue;
+            const uint32_t entry = names_.Find(sections_[r.from].name);
+            if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) home.emplace(r.name, r.from);
+        }
+        const auto homeOf = [&](uint32_t from) {
+            std::string_view name = sections_[from].name;
+            if (name.size() > 9 && EqualNoCase(name.substr(name.size() - 9), ".services")) name.remove_suffix(9);
+            size_t base = 0;
+            ArchitectureOf(name, base);
+            const auto found = home.find(name.substr(0, base));
+            return found == home.end() ? UINT32_MAX : found->second;
+        };
+        struct Installs {
+            uint32_t section[5] = {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX};
+            uint32_t home = UINT32_MAX;
+            bool reported = false;
+        };
+        NameTable<Installs> byService;
+        for (const ServiceEntry& e : services_) {
+            if (Stopped()) return false;
+            const uint32_t entry = names_.Find(e.install);
+            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
+            const uint32_t install = names_[entry].section;
+            const uint32_t models = homeOf(e.from);
+            if (models == UINT32_MAX) continue;
+            bool made = false;
+            Installs& seen = byService[byService.Index(e.service, &made)];
+            if (made) seen.home = models;
+            else if (seen.home != models) continue;
+            const uint8_t architectures = ArchitecturesOf(e.from);
+            for (size_t a = 0; a < 5; ++a) {
+                if (!(architectures & (1u << a))) continue;
+                uint32_t& first = seen.section[a];
+                if (first == UINT32_MAX) first = install;
+                else if (!seen.reported && first != install && sections_[first].content != sections_[install].content) {
+                    seen.reported = true;
+                    owned_.push_back(std::string(e.service.substr(0, kQuoteBytes)) + " is set up by both [" +
+                                     std::string(sections_[first].name.substr(0, kQuoteBytes)) + "] and [" +
+                                     std::string(e.install.substr(0, kQuoteBytes)) + "], which differ");
+                    Add(InfFault::kServiceConflict, e.where, owned_.back());
+                }
+            }
+        }
+        return true;
     }
 
     // Two different source files copied to one destination file by any two
@@ -1277,27 +1370,13 @@ private:
     // sections of different architectures never run on one system.
     bool ResolveCopyConflicts(const std::vector<bool>& copied) {
         if (letters_[static_cast<size_t>(InfFault::kCopyConflict)] == 'N' || fileLines_.empty()) return true;
-        // Windows takes an install section's form for its own architecture where
-        // there is one: [X.NT] (or [X]) then runs only where no [X.NTarch] does.
-        std::unordered_map<std::string_view, uint8_t, NoCaseHash, NoCaseEqual> decorated;
-        for (const SectionInfo& section : sections_) {
-            if (Stopped()) return false;
-            size_t base = 0;
-            if (const uint8_t a = ArchitectureOf(section.name, base)) decorated[section.name.substr(0, base)] |= a;
-        }
+        if (!LearnArchitectures()) return false;
         std::vector<uint8_t> architectures(sections_.size(), 0);
         for (const Reference& r : copyRefs_) {
             if (Stopped()) return false;
             const uint32_t entry = names_.Find(r.name);
             if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            const std::string_view from = sections_[r.from].name;
-            size_t base = 0;
-            uint8_t a = ArchitectureOf(from, base);
-            if (!a) {
-                const auto found = decorated.find(from.substr(0, base));
-                a = static_cast<uint8_t>(kEveryArchitecture & ~(found == decorated.end() ? 0 : found->second));
-            }
-            architectures[names_[entry].section] |= a;
+            architectures[names_[entry].section] |= ArchitecturesOf(r.from);
         }
         // A destination path's first source on each architecture.
         struct Target {
@@ -1700,6 +1779,14 @@ private:
         Where where;
     };
     std::vector<ServiceBinary> serviceBinaries_;
+    struct ServiceEntry {
+        std::string_view service, install;  // AddService=service,flags,install
+        Where where;
+        uint32_t from;
+    };
+    std::vector<ServiceEntry> services_;
+    std::unordered_map<std::string_view, uint8_t, NoCaseHash, NoCaseEqual> decorated_;
+    bool learnedArchitectures_ = false;
     Where firstDirid13_{0, 0, 0};
     std::vector<Reference>& references_;
     std::vector<Reference>& candidates_;
@@ -1810,6 +1897,8 @@ const char* InfRuleExplanation(uint16_t number) {
                "HKR,Parameters,Name,... in the service's AddReg section."},
         {1330, "Two CopyFiles= sections copy different source files to one destination file (same directory,\n"
                "same name). Where both install sections run, the last copy wins: give each its own name."},
+        {1333, "One service is installed by two AddService= lines whose service install sections differ. Where\n"
+               "both install sections run, the last one decides: give each setup its own service name."},
         {1402, "UMDF version 1 is no longer supported: port the driver to UMDF 2 (UmdfLibraryVersion=2.x)."},
         {2001, "A string of [Strings] that no line uses. Remove it, or use it."},
         {2083, "A section no directive, [Manufacturer] entry or decoration reaches: it is never used."},

@@ -79,6 +79,7 @@ enum class InfFault : uint8_t {
     kDestinationNot13,    // INF1322, in the Windows Driver mode only
     kServiceKeyOutsideParameters, // INF1323, in the Windows Driver mode only
     kCopyConflict,        // INF1330
+    kServiceConflict,     // INF1333
     kCount
 };
 

@@ -44,6 +44,8 @@ struct RuleCase {
 };
 
 const std::vector<RuleCase>& RuleCases() {
+    // Two devices of one models section, on two architectures.
+    const std::string M = "[Manufacturer]\nM=Std,NTx86,NTamd64\n[Std.NTx86]\nD1=A,X\nD2=B,Y\n[Std.NTamd64]\nD1=A,X\nD2=B,Y\n";
     static const std::vector<RuleCase> cases = {
         // Version and Signature.
         {InfFault::kNoVersion, "[Strings]\nA=1\n", "1:1:9", kHead},
@@ -170,6 +172,24 @@ const std::vector<RuleCase>& RuleCases() {
                  "[FB]\nd.sys\n"},
         {InfFault::kCopyConflict, kHead + "[DestinationDirs]\nF=13\n[A]\nCopyFiles=F\n[F]\nx.sys\nx.sys,y.sys\n", "9:7:5",
          kHead + "[DestinationDirs]\nF=13\n[A]\nCopyFiles=F\n[F]\nx.sys\nx.sys,X.sys\n[G]\nx.sys,y.sys\n"},
+        // One service, two setups: the same text in two sections is no conflict.
+        {InfFault::kServiceConflict,
+         kHead + M + "[A.NT.Services]\nAddService=S,2,SA\n[B.NT.Services]\nAddService=s,2,SB\n[SA]\nStartType=3\n[SB]\nStartType=2\n",
+         "14:16:2",
+         kHead + M + "[A.NT.Services]\nAddService=S,2,SA\n[B.NT.Services]\nAddService=S,2,SB\nAddService=T,,SA\n[SA]\nStartType=3\n"
+                 "ErrorControl=1\n[SB]\nerrorcontrol = 1\nStartType=3\n"},
+        {InfFault::kServiceConflict,
+         kHead + M + "[A.NTx86.Services]\nAddService=S,2,SA\n[B.Services]\nAddService=S,2,SB\n[SA]\nStartType=3\n[SB]\nStartType=2\n",
+         "14:16:2",
+         kHead + M + "[A.NTx86.Services]\nAddService=S,2,SA\n[A.NTamd64.Services]\nAddService=S,2,SB\n[SA]\nStartType=3\n"
+                 "[SB]\nStartType=2\n"},
+        // Models sections for two Windows versions: one system reads only one of them.
+        {InfFault::kServiceConflict,
+         kHead + "[Manufacturer]\nM=Std,NTamd64\n[Std.NTamd64]\nD=A,X\nD=B,X\n[A.Services]\nAddService=S,,SA\n[B.Services]\n"
+                 "AddService=S,,SB\n[SA]\nStartType=3\n[SB]\nStartType=2\n",
+         "11:15:2",
+         kHead + "[Manufacturer]\nM=Std,NTamd64.10.0...25319,NTamd64\n[Std.NTamd64.10.0...25319]\nD=A,X\n[Std.NTamd64]\nD=B,X\n"
+                 "[A.Services]\nAddService=S,,SA\n[B.Services]\nAddService=S,,SB\n[SA]\nStartType=3\n[SB]\nStartType=2\n"},
         {InfFault::kServiceBinaryNotCopied,
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\ny.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n", "9:15:10",
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\nX.SYS,y.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
