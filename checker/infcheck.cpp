@@ -1296,16 +1296,21 @@ private:
             if (const uint8_t a = ArchitectureOf(section.name, base)) decorated_[section.name.substr(0, base)] |= a;
         }
         learnedArchitectures_ = true;
+        architectures_.assign(sections_.size(), kUnknownArchitectures);
         return true;
     }
-    // The architectures a section's directives can run on, one bit each.
-    uint8_t ArchitecturesOf(uint32_t section) const {
+    // The architectures a section's directives can run on, one bit each; worked
+    // out once per section, as one long name may hold thousands of directives.
+    static constexpr uint8_t kUnknownArchitectures = 0xFF;
+    uint8_t ArchitecturesOf(uint32_t section) {
+        uint8_t& known = architectures_[section];
+        if (known != kUnknownArchitectures) return known;
         const std::string_view from = sections_[section].name;
         size_t base = 0;
-        const uint8_t a = ArchitectureOf(from, base);
-        if (a) return a;
+        known = ArchitectureOf(from, base);
+        if (known) return known;
         const auto found = decorated_.find(from.substr(0, base));
-        return static_cast<uint8_t>(kEveryArchitecture & ~(found == decorated_.end() ? 0 : found->second));
+        return known = static_cast<uint8_t>(kEveryArchitecture & ~(found == decorated_.end() ? 0 : found->second));
     }
 
     // One service installed by two install sections that say different things,
@@ -1323,13 +1328,15 @@ private:
             const uint32_t entry = names_.Find(sections_[r.from].name);
             if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) home.emplace(r.name, r.from);
         }
+        std::vector<uint32_t> homes(sections_.size(), UINT32_MAX - 1);
         const auto homeOf = [&](uint32_t from) {
+            if (homes[from] != UINT32_MAX - 1) return homes[from];
             std::string_view name = sections_[from].name;
             if (name.size() > 9 && EqualNoCase(name.substr(name.size() - 9), ".services")) name.remove_suffix(9);
             size_t base = 0;
             ArchitectureOf(name, base);
             const auto found = home.find(name.substr(0, base));
-            return found == home.end() ? UINT32_MAX : found->second;
+            return homes[from] = found == home.end() ? UINT32_MAX : found->second;
         };
         struct Installs {
             uint32_t section[5] = {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX};
@@ -1787,6 +1794,7 @@ private:
     std::vector<ServiceEntry> services_;
     std::unordered_map<std::string_view, uint8_t, NoCaseHash, NoCaseEqual> decorated_;
     bool learnedArchitectures_ = false;
+    std::vector<uint8_t> architectures_;  // by section, kUnknownArchitectures until asked
     Where firstDirid13_{0, 0, 0};
     std::vector<Reference>& references_;
     std::vector<Reference>& candidates_;
