@@ -101,6 +101,7 @@ const Rule kRules[] = {
      ": the last one copied overwrites the other wherever both install sections run"},
     {InfFault::kServiceConflict, "INF1333", 0, "service ",
      ": the last install section run decides how it is set up"},
+    {InfFault::kMissingServiceKey, "INF1013", 0, "service install section [", "=, which every service needs"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -581,7 +582,11 @@ struct SectionInfo {
     bool hasInclude = false;
     // Its entries, in any order: two sections that say the same have the same sum.
     uint64_t content = 0;
+    uint8_t serviceKeys = 0;  // which of kServiceKeys it has, one bit each
 };
+
+// What a service install section must say.
+constexpr std::string_view kServiceKeys[] = {"ServiceType", "StartType", "ErrorControl", "ServiceBinary"};
 
 constexpr uint8_t kNoDirective = 0xFF;
 
@@ -1004,6 +1009,9 @@ private:
             for (const Span& v : line.values) h = HashMore(HashMore(h, ","), Trim(View(v)));
             h ^= h >> 29;
             sections_[current_].content += h * 0xBF58476D1CE4E5B9ull;
+            if (line.hasKey && key.size() >= 9 && key.size() <= 13)
+                for (size_t k = 0; k < 4; ++k)
+                    if (EqualNoCase(key, kServiceKeys[k])) sections_[current_].serviceKeys |= static_cast<uint8_t>(1u << k);
         }
         if (inStrings_) {
             if (!line.hasKey) return;
@@ -1282,7 +1290,7 @@ private:
                 if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
             }
         }
-        return ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveStrings() && ResolveDevices() &&
+        return ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceKeys() && ResolveStrings() && ResolveDevices() &&
                ResolveRegistry();
     }
 
@@ -1367,6 +1375,27 @@ private:
                                      std::string(e.install.substr(0, kQuoteBytes)) + "], which differ");
                     Add(InfFault::kServiceConflict, e.where, owned_.back());
                 }
+            }
+        }
+        return true;
+    }
+
+    // Each service install section says ServiceType, StartType, ErrorControl and ServiceBinary.
+    bool ResolveServiceKeys() {
+        if (letters_[static_cast<size_t>(InfFault::kMissingServiceKey)] == 'N') return true;
+        std::vector<bool> seen(sections_.size(), false);
+        for (const ServiceEntry& e : services_) {
+            if (Stopped()) return false;
+            const uint32_t entry = names_.Find(e.install);
+            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
+            const uint32_t install = names_[entry].section;
+            if (seen[install]) continue;
+            seen[install] = true;
+            const SectionInfo& section = sections_[install];
+            for (size_t k = 0; k < 4; ++k) {
+                if (section.serviceKeys & (1u << k)) continue;
+                owned_.push_back(std::string(section.name.substr(0, kQuoteBytes)) + "] has no " + std::string(kServiceKeys[k]));
+                Add(InfFault::kMissingServiceKey, section.where, owned_.back());
             }
         }
         return true;
@@ -1903,6 +1932,8 @@ const char* InfRuleExplanation(uint16_t number) {
                "the driver store, and they run from there."},
         {1323, "In the Windows Driver mode a service's values live under its Parameters key:\n"
                "HKR,Parameters,Name,... in the service's AddReg section."},
+        {1013, "The section AddService= names must say ServiceType=, StartType=, ErrorControl= and\n"
+               "ServiceBinary=: Windows cannot create the service without them."},
         {1330, "Two CopyFiles= sections copy different source files to one destination file (same directory,\n"
                "same name). Where both install sections run, the last copy wins: give each its own name."},
         {1333, "One service is installed by two AddService= lines whose service install sections differ. Where\n"

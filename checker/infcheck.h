@@ -80,6 +80,7 @@ enum class InfFault : uint8_t {
     kServiceKeyOutsideParameters, // INF1323, in the Windows Driver mode only
     kCopyConflict,        // INF1330
     kServiceConflict,     // INF1333
+    kMissingServiceKey,   // INF1013
     kCount
 };
 

@@ -190,6 +190,10 @@ const std::vector<RuleCase>& RuleCases() {
          "11:15:2",
          kHead + "[Manufacturer]\nM=Std,NTamd64.10.0...25319,NTamd64\n[Std.NTamd64.10.0...25319]\nD=A,X\n[Std.NTamd64]\nD=B,X\n"
                  "[A.Services]\nAddService=S,,SA\n[B.Services]\nAddService=S,,SB\n[SA]\nStartType=3\n[SB]\nStartType=2\n"},
+        {InfFault::kMissingServiceKey,
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceType=1\nstarttype=3\nServiceBinary=%13%\\s.sys\n", "5:2:3",
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceType=1\nStartType=3\nERRORCONTROL=1\nServiceBinary=%13%\\s.sys\n"
+                 "[B]\nAddService=T,2,Svc\n[Lone]\nServiceType=1\n"},
         {InfFault::kServiceBinaryNotCopied,
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\ny.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n", "9:15:10",
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\nX.SYS,y.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
@@ -296,7 +300,8 @@ TEST(InfCheck, CommonIdiomsGiveNoError) {
                 "[Inst.NT]\n[Inst.NT.Services]\nAddService=,2\n[Strings]\nM=m\nD=d\n",
         kDriverHead + "[Manufacturer]\nStd\n[Std]\nDevice=Inst,PCI\\X\n[Inst]\n",
         kHead + "[A]\nHKR,\"Parameters\\Instances\\\"%Name%,\"Altitude\",0x00000000,%13%\n[Strings]\nName=n\n",
-        kHead + "[A]\nAddService = \"VhidminiUm\", 0x2, Svc ; comment, [not a header]\n[Svc]\nServiceBinary=%13%\\x.sys\n",
+        kHead + "[A]\nAddService = \"VhidminiUm\", 0x2, Svc ; comment, [not a header]\n[Svc]\nServiceType=1\nStartType=3\n"
+                 "ErrorControl=1\nServiceBinary=%13%\\x.sys\n",
         kHead + "[DestinationDirs]\nDefaultDestDir=13\nFiles=13\n[Files]\nx.sys\n",
         "[AutoRun]\nopen=x.exe\n[DeviceInstall]\nDriverPath=\\",
         kHead + "DriverVer = ; filled in by the build\n",
