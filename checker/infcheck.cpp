@@ -1448,7 +1448,7 @@ private:
                     t.reported = true;
                     owned_.push_back(std::string(first.substr(0, kQuoteBytes)) + " and " +
                                      std::string(f.name.substr(0, kQuoteBytes)) + " are both copied to " +
-                                     std::string(target.substr(0, kQuoteBytes)) + " in DIRID " +
+                                     std::string(target.substr(0, kQuoteBytes)) + " in directory " +
                                      std::string(directory.substr(0, kQuoteBytes)));
                     Add(InfFault::kCopyConflict, f.where, owned_.back());
                 }

@@ -469,6 +469,8 @@ TEST(InfCheck, ModesFollowMicrosoftsTable) {
     struct ModeCase { std::string text; InfFault fault; vp::InfMode mode; const char* severity; };
     const std::string umdf1 = kHead + "[W]\nUmdfLibraryVersion=1.11.0\n";
     const std::string open = kHead + "[Manufacturer]\n";  // no PnpLockdown, no CatalogFile, no device
+    const std::string twoSetups = kHead + "[Manufacturer]\nM=Std\n[Std]\nD=A,X\nD=B,Y\n[A.Services]\nAddService=S,,SA\n"
+                                          "[B.Services]\nAddService=S,,SB\n[SA]\nStartType=3\n[SB]\nStartType=2\n";
     const ModeCase cases[] = {
         {umdf1, InfFault::kUmdfOne, vp::InfMode::kDriver, "error"},
         {umdf1, InfFault::kUmdfOne, vp::InfMode::kUniversal, ""},
@@ -478,6 +480,8 @@ TEST(InfCheck, ModesFollowMicrosoftsTable) {
         {open, InfFault::kNoPnpLockdown, vp::InfMode::kDriver, "error"},
         {open, InfFault::kNoCatalogFile, vp::InfMode::kDeclarative, "error"},
         {kHead + "[A]\nAddReg=R\nDelReg=R\n[R]\n", InfFault::kTwoDirectives, vp::InfMode::kDriver, "warning"},
+        {twoSetups, InfFault::kServiceConflict, vp::InfMode::kDeclarative, "warning"},
+        {twoSetups, InfFault::kServiceConflict, vp::InfMode::kUniversal, "error"},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.text + " in mode " + std::to_string(static_cast<int>(c.mode)));
