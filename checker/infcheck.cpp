@@ -102,6 +102,8 @@ const Rule kRules[] = {
     {InfFault::kServiceConflict, "INF1333", 0, "service ",
      ": the last install section run decides how it is set up"},
     {InfFault::kMissingServiceKey, "INF1013", 0, "service install section [", "=, which every service needs"},
+    {InfFault::kRegistryConflict, "INF1331", 0, "registry value ",
+     ": the last install section run decides what it holds"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -432,6 +434,19 @@ bool ParseNumber(std::string_view s, uint32_t& value) {
     for (const char c : s) {
         if (!IsDigit(c)) return false;
         value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return true;
+}
+
+// A registry line's flags: decimal, or hexadecimal with 0x.
+bool ParseFlags(std::string_view s, uint32_t& value) {
+    if (s.size() < 3 || s[0] != '0' || Lower(s[1]) != 'x') return ParseNumber(s, value);
+    s.remove_prefix(2);
+    if (s.size() > 8) return false;
+    value = 0;
+    for (const char c : s) {
+        if (!IsHex(c)) return false;
+        value = value * 16 + static_cast<uint32_t>(IsDigit(c) ? c - '0' : Lower(c) - 'a' + 10);
     }
     return true;
 }
@@ -1064,6 +1079,17 @@ private:
             if (!name.empty())
                 fileLines_.push_back({current_, name, Locate(line, file.begin, file.end), Unquote(View(line.values[0])),
                                       Locate(line, line.values[0].begin, line.values[0].end)});
+            // A value under a root of the whole machine, which any device's install writes alike.
+            const std::string_view root = Trim(View(line.values[0]));
+            uint32_t flags = 0;
+            if (line.values.size() >= 5 && root.size() == 4 && StartsNoCase(root, "HK") && !EqualNoCase(root, "HKR") &&
+                (Trim(View(line.values[3])).empty() || ParseFlags(Trim(View(line.values[3])), flags)) &&
+                !(flags & 0x3E))  // no-clobber, delete, append, key only, overwrite only: no plain setting
+                registryLines_.push_back({current_, root, Unquote(Trim(View(line.values[1]))),
+                                          Unquote(Trim(View(line.values[2]))),
+                                          Trim(std::string_view(text_ + line.values[3].begin,
+                                                                line.values.back().end - line.values[3].begin)),
+                                          Locate(line, line.values[0].begin, line.values.back().end)});
             return;
         }
         if (!plainSection_ || !line.hasKey) return;
@@ -1290,7 +1316,7 @@ private:
                 if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
             }
         }
-        return ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceKeys() && ResolveStrings() && ResolveDevices() &&
+        return ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceKeys() && ResolveRegistryConflicts() && ResolveStrings() && ResolveDevices() &&
                ResolveRegistry();
     }
 
@@ -1374,6 +1400,81 @@ private:
                                      std::string(sections_[first].name.substr(0, kQuoteBytes)) + "] and [" +
                                      std::string(e.install.substr(0, kQuoteBytes)) + "], which differ");
                     Add(InfFault::kServiceConflict, e.where, owned_.back());
+                }
+            }
+        }
+        return true;
+    }
+
+    // One value of HKLM (HKCU, HKCR, HKU) set to different things by two AddReg
+    // sections whose install sections can run on one system: devices of one
+    // models section, the same architecture.
+    bool ResolveRegistryConflicts() {
+        if (letters_[static_cast<size_t>(InfFault::kRegistryConflict)] == 'N' || registryLines_.empty()) return true;
+        if (!LearnArchitectures()) return false;
+        std::unordered_map<std::string_view, uint32_t, NoCaseHash, NoCaseEqual> home;
+        for (const Reference& r : candidates_) {
+            if (Stopped()) return false;
+            if (r.name.empty()) continue;
+            const uint32_t entry = names_.Find(sections_[r.from].name);
+            if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) home.emplace(r.name, r.from);
+        }
+        // Each AddReg section's models section and architectures, through the install section naming it;
+        // one named from two models sections, or from outside any, is left alone.
+        constexpr uint32_t kUnset = UINT32_MAX - 1;
+        std::vector<uint32_t> homes(sections_.size(), kUnset);
+        std::vector<uint8_t> architectures(sections_.size(), 0);
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            const uint32_t entry = names_.Find(r.name);
+            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
+            const uint32_t target = names_[entry].section;
+            size_t base = 0;
+            ArchitectureOf(sections_[r.from].name, base);
+            const auto found = home.find(sections_[r.from].name.substr(0, base));
+            const uint32_t models = found == home.end() ? UINT32_MAX : found->second;
+            homes[target] = homes[target] == kUnset || homes[target] == models ? models : UINT32_MAX;
+            architectures[target] |= ArchitecturesOf(r.from);
+        }
+        struct Setting {
+            std::string_view setting[5];
+            uint32_t section[5];
+            uint32_t home = UINT32_MAX;
+            bool reported = false;
+        };
+        NameTable<Setting> values;
+        std::string path;
+        for (const RegistryLine& line : registryLines_) {
+            if (Stopped()) return false;
+            const uint32_t models = homes[line.section];
+            if (models == kUnset || models == UINT32_MAX) continue;
+            if (Holds(line.subkey, '%') || Holds(line.value, '%') || Holds(line.setting, '%')) continue;
+            path.assign(line.root.data(), line.root.size());
+            ((path += '\\') += std::string(line.subkey)) += '\\';
+            path += line.value;
+            bool made = false;
+            uint32_t entry = values.Find(path);
+            if (entry == NameTable<Setting>::kMissing) {
+                owned_.push_back(path);
+                entry = values.Index(owned_.back(), &made);
+            }
+            Setting& seen = values[entry];
+            if (made) seen.home = models;
+            else if (seen.home != models) continue;
+            for (size_t a = 0; a < 5; ++a) {
+                if (!(architectures[line.section] & (1u << a))) continue;
+                if (seen.setting[a].empty()) {
+                    seen.setting[a] = line.setting.empty() ? std::string_view(",") : line.setting;
+                    seen.section[a] = line.section;
+                } else if (!seen.reported && seen.section[a] != line.section &&
+                           seen.setting[a] != (line.setting.empty() ? std::string_view(",") : line.setting)) {
+                    seen.reported = true;
+                    owned_.push_back(std::string(std::string_view(path).substr(0, kQuoteBytes)) + " is set one way in [" +
+                                     std::string(sections_[seen.section[a]].name.substr(0, kQuoteBytes)) +
+                                     "] and another in [" + std::string(sections_[line.section].name.substr(0, kQuoteBytes)) +
+                                     "]");
+                    Add(InfFault::kRegistryConflict, line.where, owned_.back());
                 }
             }
         }
@@ -1821,6 +1922,12 @@ private:
         uint32_t from;
     };
     std::vector<ServiceEntry> services_;
+    struct RegistryLine {
+        uint32_t section;
+        std::string_view root, subkey, value, setting;  // setting: the flags and the data, as written
+        Where where;
+    };
+    std::vector<RegistryLine> registryLines_;
     std::unordered_map<std::string_view, uint8_t, NoCaseHash, NoCaseEqual> decorated_;
     bool learnedArchitectures_ = false;
     std::vector<uint8_t> architectures_;  // by section, kUnknownArchitectures until asked
@@ -1934,6 +2041,8 @@ const char* InfRuleExplanation(uint16_t number) {
                "HKR,Parameters,Name,... in the service's AddReg section."},
         {1013, "The section AddService= names must say ServiceType=, StartType=, ErrorControl= and\n"
                "ServiceBinary=: Windows cannot create the service without them."},
+        {1331, "Two AddReg sections set one value under HKLM (or another root of the whole machine) to\n"
+               "different data. Where both install sections run, the last one wins: set it in one place."},
         {1330, "Two CopyFiles= sections copy different source files to one destination file (same directory,\n"
                "same name). Where both install sections run, the last copy wins: give each its own name."},
         {1333, "One service is installed by two AddService= lines whose service install sections differ. Where\n"

@@ -81,6 +81,7 @@ enum class InfFault : uint8_t {
     kCopyConflict,        // INF1330
     kServiceConflict,     // INF1333
     kMissingServiceKey,   // INF1013
+    kRegistryConflict,    // INF1331
     kCount
 };
 

@@ -194,6 +194,12 @@ const std::vector<RuleCase>& RuleCases() {
          kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceType=1\nstarttype=3\nServiceBinary=%13%\\s.sys\n", "5:2:3",
          kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceType=1\nStartType=3\nERRORCONTROL=1\nServiceBinary=%13%\\s.sys\n"
                  "[B]\nAddService=T,2,Svc\n[Lone]\nServiceType=1\n"},
+        // One machine-wide value, two settings; HKR is each device's own key.
+        {InfFault::kRegistryConflict,
+         kHead + M + "[A]\nAddReg=RA\n[B]\nAddReg=RB\n[RA]\nHKLM,Software\\X,V,0x10001,1\n[RB]\nhklm,software\\x,v,0x10001,2\n",
+         "18:1:27",
+         kHead + M + "[A]\nAddReg=RA\n[B]\nAddReg=RB\n[RA]\nHKLM,Software\\X,V,0x10001,1\nHKR,,V,,1\n[RB]\n"
+                 "HKLM,Software\\X,V,0x10001,1\nHKLM,Software\\X,W,0x10001,2\nHKR,,V,,2\nHKLM,Software\\X,V,0x2,2\n"},
         {InfFault::kServiceBinaryNotCopied,
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\ny.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n", "9:15:10",
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\nX.SYS,y.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
