@@ -234,8 +234,7 @@ size_t ProblemAtCaretOf(HWND document, const DocumentChecks& checks) {
 
 // Waits for `job` to end, as long work once it takes a moment; false when the user stopped it.
 bool WaitForCheck(HWND document, const std::shared_ptr<CheckJob>& job) {
-    // Most checks end within this, and the window does not blink a progress bar for them.
-    if (WaitForCheckJob(*job, 50)) return true;
+    if (WaitForCheckJob(*job, g_checkQuietWaitMs)) return true;
     if (g_runCheckWait == nullptr) {
         while (!WaitForCheckJob(*job, 1000)) {
         }
@@ -308,6 +307,7 @@ void AppendToConsole(HWND console, const std::string& text) {
 }  // namespace
 
 CheckWaitRunner g_runCheckWait = nullptr;
+unsigned g_checkQuietWaitMs = 50;
 
 bool ChecksOn() { return g_checksOn; }
 

@@ -59,6 +59,10 @@ void ShowChecksMenu(HMENU menu, HWND document);
 // progress answers false. Null: the wait holds the thread until the check ends.
 using CheckWaitRunner = void (*)(HWND document, const std::function<void(const WorkProgress&)>& wait);
 extern CheckWaitRunner g_runCheckWait;
+// How long F8 and Check File wait for a check before the wait becomes long
+// work: most checks end within it, and no progress bar blinks for them.
+// Tests set 0, so that a check's speed does not decide which way it goes.
+extern unsigned g_checkQuietWaitMs;
 
 // The document's text, file name or encoding changed: it is checked again once the changes pause.
 void NoteCheckedChange(HWND document);

@@ -87,6 +87,7 @@ protected:
         vp::SetChecksSettings(vp::ChecksSettings{});
         vp::g_postCheckEnded = g_realPost;
         vp::g_betweenWorkRuns = nullptr;
+        vp::g_checkQuietWaitMs = 50;
     }
 
     // Key by key, Enter for each line end, as the user types it.
@@ -437,9 +438,13 @@ TEST_F(Checks, WhileTheThreadIsStuckEachDocumentKeepsOneCopyAtMost) {
 }
 
 TEST_F(Checks, ALongCheckBehindACommandRunsAsLongWorkAndEscStopsIt) {
-    // Long enough that its check outlasts the commands' first short wait.
+    // Every command's wait goes the long way here, whatever the checker's speed
+    // (a second check of the same text reuses the first one's tables and ran
+    // within the usual short wait); the text is long enough that its check
+    // outlasts a run or two of the long work.
+    vp::g_checkQuietWaitMs = 0;
     std::string text = "[Version]\r\nSignature=\"$Chicago$\"\r\nProvider=%Missing%\r\n[Data]\r\n";
-    for (int i = 0; i < 400000; ++i) text += "K" + std::to_string(i) + "=a value\r\n";
+    for (int i = 0; i < 800000; ++i) text += "K" + std::to_string(i) + "=a value\r\n";
     Command(IDM_TOOLS_CHECKASYOUTYPE);  // no check of its own beside the command's
     Sci(SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     vp::g_betweenWorkRuns = CountRun;
