@@ -1347,21 +1347,28 @@ private:
         return known = static_cast<uint8_t>(kEveryArchitecture & ~(found == decorated_.end() ? 0 : found->second));
     }
 
+    // Each install section's first models section, for the rules that compare
+    // sections only where they can run on one system; learned once per check.
+    bool LearnModelsHomes() {
+        if (learnedModelsHomes_) return true;
+        for (const Reference& r : candidates_) {
+            if (Stopped()) return false;
+            if (r.name.empty()) continue;
+            const uint32_t entry = names_.Find(sections_[r.from].name);
+            if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) modelsHome_.emplace(r.name, r.from);
+        }
+        learnedModelsHomes_ = true;
+        return true;
+    }
+
     // One service installed by two install sections that say different things,
     // where both can run on one system: devices of one models section (one
     // system may have both), the same architecture. Models sections for other
     // Windows versions never meet, so sections they name are not compared.
     bool ResolveServiceConflicts() {
         if (letters_[static_cast<size_t>(InfFault::kServiceConflict)] == 'N' || services_.empty()) return true;
-        if (!LearnArchitectures()) return false;
-        // Each install section's first models section.
-        std::unordered_map<std::string_view, uint32_t, NoCaseHash, NoCaseEqual> home;
-        for (const Reference& r : candidates_) {
-            if (Stopped()) return false;
-            if (r.name.empty()) continue;
-            const uint32_t entry = names_.Find(sections_[r.from].name);
-            if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) home.emplace(r.name, r.from);
-        }
+        if (!LearnArchitectures() || !LearnModelsHomes()) return false;
+        const auto& home = modelsHome_;
         std::vector<uint32_t> homes(sections_.size(), UINT32_MAX - 1);
         const auto homeOf = [&](uint32_t from) {
             if (homes[from] != UINT32_MAX - 1) return homes[from];
@@ -1411,14 +1418,8 @@ private:
     // models section, the same architecture.
     bool ResolveRegistryConflicts() {
         if (letters_[static_cast<size_t>(InfFault::kRegistryConflict)] == 'N' || registryLines_.empty()) return true;
-        if (!LearnArchitectures()) return false;
-        std::unordered_map<std::string_view, uint32_t, NoCaseHash, NoCaseEqual> home;
-        for (const Reference& r : candidates_) {
-            if (Stopped()) return false;
-            if (r.name.empty()) continue;
-            const uint32_t entry = names_.Find(sections_[r.from].name);
-            if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) home.emplace(r.name, r.from);
-        }
+        if (!LearnArchitectures() || !LearnModelsHomes()) return false;
+        const auto& home = modelsHome_;
         // Each AddReg section's models section and architectures, through the install section naming it;
         // one named from two models sections, or from outside any, is left alone.
         constexpr uint32_t kUnset = UINT32_MAX - 1;
@@ -1930,6 +1931,8 @@ private:
     std::vector<RegistryLine> registryLines_;
     std::unordered_map<std::string_view, uint8_t, NoCaseHash, NoCaseEqual> decorated_;
     bool learnedArchitectures_ = false;
+    std::unordered_map<std::string_view, uint32_t, NoCaseHash, NoCaseEqual> modelsHome_;
+    bool learnedModelsHomes_ = false;
     std::vector<uint8_t> architectures_;  // by section, kUnknownArchitectures until asked
     Where firstDirid13_{0, 0, 0};
     std::vector<Reference>& references_;
