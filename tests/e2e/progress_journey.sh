@@ -38,13 +38,18 @@ import -window root "$shots/progress.png" 2>/dev/null || true
 wait_for 120 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^big.inf'" || fail "the open did not finish: $(probe documents)"
 wait_output 30 none probe progress || fail "the progress stayed after the open"
 
-# Esc while the second open runs: no second document.
+# Esc while the second open runs: no second document. The window made for the
+# open is titled Untitled<n> until it holds the file, so the whole list is
+# compared, and looked at until it settles: one look can fall between the
+# progress going and the window going.
+documents_sorted() { probe documents | sort; }
+before=$(documents_sorted)
 xdotool mousemove 500 400 click 1
 open_big
 wait_for 30 showing_progress || fail "no progress while opening the second time"
 keys Escape
 wait_output 30 none probe progress || fail "Esc did not stop the open"
-[ "$(probe documents | grep -c '^big.inf')" = 1 ] || fail "a cancelled open left a document: $(probe documents)"
+wait_output 10 "$before" documents_sorted || fail "a cancelled open left a document: $(probe documents)"
 
 keys alt+F4
 expect_exit_code 0
