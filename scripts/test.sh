@@ -15,6 +15,13 @@ bash scripts/setup.sh
 stage_done setup
 source scripts/host.sh
 vp_say_build test
+# The Wine prefixes (the project's, and the 192-DPI one a test needs) are made
+# from nothing that is built, so they are made while the builds run.
+mkdir -p build
+bash scripts/wine-prefix.sh >build/wine-prefix.log 2>&1 &
+prefix_job=$!
+VP_WINEPREFIX=$root/build/wineprefix-dpi192 VP_DPI=192 bash scripts/wine-prefix.sh >build/wine-prefix-dpi192.log 2>&1 &
+prefix_dpi_job=$!
 # The build whose Windows tests run is the one this host can run: the 32-bit
 # product wherever the host runs 32-bit code. The presets leave VP_WINE_TESTS
 # alone, so the later configures (the package's) keep what is set here.
@@ -37,7 +44,10 @@ bash scripts/package.sh windows build/VostraPellam-0.4-win32.zip
 bash scripts/package.sh windows-x64 build/windows-x64/VostraPellam-0.4-win64.zip
 stage_done packages
 
-bash scripts/wine-prefix.sh
+for job in $prefix_job $prefix_dpi_job; do
+  wait "$job" || { cat build/wine-prefix.log build/wine-prefix-dpi192.log >&2; exit 1; }
+done
+cat build/wine-prefix.log build/wine-prefix-dpi192.log
 source scripts/display.sh
 trap 'vp_stop_lanes; vp_stop_display; say_times' EXIT
 source scripts/wine-lanes.sh

@@ -9,7 +9,12 @@
 
 namespace vpfuzz {
 
-// PREFIX \0 UNIT \0 SUFFIX with UNIT repeated to about 1 MB; the input as it is without two zeros.
+// How far a grown input grows. The replay in the test command makes it
+// smaller: it replays the corpora for crashes, and a megabyte per input under
+// the sanitizers made it the slowest test of all; a square cost of 64 KB still shows.
+inline size_t g_grownBytes = size_t{1} << 20;
+
+// PREFIX \0 UNIT \0 SUFFIX with UNIT repeated to about g_grownBytes; the input as it is without two zeros.
 inline std::string Grown(const char* data, size_t size) {
     const char* zero1 = static_cast<const char*>(std::memchr(data, 0, size));
     if (!zero1) return std::string(data, size);
@@ -17,7 +22,7 @@ inline std::string Grown(const char* data, size_t size) {
     if (!zero2 || zero2 == zero1 + 1) return std::string(data, size);
     const std::string_view unit(zero1 + 1, static_cast<size_t>(zero2 - zero1 - 1));
     std::string text(data, static_cast<size_t>(zero1 - data));
-    while (text.size() + unit.size() <= (1u << 20)) text += unit;
+    while (text.size() + unit.size() <= g_grownBytes) text += unit;
     text.append(zero2 + 1, static_cast<size_t>(data + size - zero2 - 1));
     return text;
 }

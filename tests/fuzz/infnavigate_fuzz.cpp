@@ -45,9 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     index.Build(text, inf);
     if (!index.Ready()) std::abort();
     // Every position of a small text; a big one at eight places and its end.
+    // Inside a name every position answers as the name does, so a name is
+    // asked about once: asking at each of its bytes made the replay quadratic.
     const size_t length = text.size();
     const size_t step = length <= 4096 ? 1 : length / 8;
-    for (size_t at = 0; at <= length; at += step) Query(index, at, length);
+    const vp::InfItem* asked = nullptr;
+    for (size_t at = 0; at <= length; at += step) {
+        const vp::InfItem* item = index.ItemAt(at);
+        if (item != nullptr && item == asked) continue;
+        asked = item;
+        Query(index, at, length);
+    }
     Query(index, length, length);
     return 0;
 }
