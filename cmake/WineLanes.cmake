@@ -12,10 +12,11 @@
 # Rough seconds on a 2-core machine, so that a first run (on a fresh CI machine)
 # starts the long tests first; ctest's own measurements replace them afterwards.
 set(VP_WINE_TEST_COSTS
-  wine.stability=35 wine.walk_tests=40 e2e.safety=30 wine.shell_tests=24 e2e.dpi_192=22
-  wine.longwork_tests=20 wine.unicode_tests=20 wine.startfiles_tests=20 e2e.package=19 e2e.paint=17
-  wine.questions_tests=16 wine.colours_tests=16 e2e.console_sections=14 wine.sectionlist_tests=12
-  wine.checks_tests=12 wine.navigate_tests=10 e2e.navigate=15)
+  wine.shell_tests=45 wine.stability=45 wine.colours_tests=40 wine.walk_tests=40 wine.checks_tests=35
+  e2e.safety=35 e2e.paint=28 e2e.package=24 wine.startfiles_tests=21 wine.unicode_tests=21 e2e.dpi_192=18
+  wine.core_tests=16 wine.sectionlist_tests=15 wine.longwork_tests=15 e2e.console_sections=13
+  wine.questions_tests=12 e2e.progress=12 wine.navigate_tests=11 wine.safety_tests=11 e2e.outside=10
+  e2e.files=9 e2e.find=8 e2e.navigate=8)
 
 function(vp_wine_lanes)
   get_property(names DIRECTORY PROPERTY TESTS)

@@ -28,7 +28,7 @@ prefix_dpi_job=$!
 wine32_tests=OFF; [ "$VP_WIN_BUILD" = win32 ] && wine32_tests=ON
 wine64_tests=ON; [ "$VP_WIN_BUILD" = win32 ] && wine64_tests=OFF
 cmake --preset native >/dev/null
-cmake --preset native-asan >/dev/null
+cmake --preset native-asan -DVP_BENCHMARKS=OFF >/dev/null
 cmake --preset windows -DVP_WINE_TESTS=$wine32_tests -DVP_BENCHMARKS=OFF >/dev/null
 cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests -DVP_BENCHMARKS=OFF >/dev/null
 stage_done configure
