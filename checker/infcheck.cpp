@@ -104,6 +104,9 @@ const Rule kRules[] = {
     {InfFault::kMissingServiceKey, "INF1013", 0, "service install section [", "=, which every service needs"},
     {InfFault::kRegistryConflict, "INF1331", 0, "registry value ",
      ": the last install section run decides what it holds"},
+    {InfFault::kMissingValue, "INF1006", 0, "", "= has no value, and Windows needs one"},
+    {InfFault::kNoServiceName, "INF1006", 0, "AddService= names no service",
+     "; only a device without a driver of its own (flag 0x2) may leave the name empty"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -1093,6 +1096,13 @@ private:
             return;
         }
         if (!plainSection_ || !line.hasKey) return;
+        if (line.values.size() == 1 && Unquote(View(line.values[0])).empty() && key.size() >= 7 && key.size() <= 13) {
+            // Include= always needs its INF; a service install section's keys, once AddService= has named it.
+            if (EqualNoCase(key, "Include")) Add(InfFault::kMissingValue, Locate(line, line.key.begin, line.key.end), key);
+            for (const std::string_view serviceKey : kServiceKeys)
+                if (EqualNoCase(key, serviceKey))
+                    emptyServiceKeys_.push_back({current_, key, Locate(line, line.key.begin, line.key.end)});
+        }
         if (EqualNoCase(key, "DriverVer")) return CheckDriverVer(line);
         if (EqualNoCase(key, "ServiceBinary") && !line.values.empty())
             return serviceBinaries_.push_back({current_, Unquote(View(line.values[0])),
@@ -1114,6 +1124,7 @@ private:
         if (directive->fields == 0 && line.values.size() == 1 && View(line.values[0]).empty())
             Add(InfFault::kNoSectionName, Locate(line, line.key.begin, line.key.end), key);
         const bool copy = EqualNoCase(key, "CopyFiles");
+        if (EqualNoCase(key, "AddService")) CheckServiceName(line);
         if (EqualNoCase(key, "AddService") && line.values.size() >= 3 && !Name(line.values[2]).empty() &&
             !Name(line.values[0]).empty())
             services_.push_back({Name(line.values[0]), Name(line.values[2]),
@@ -1131,6 +1142,16 @@ private:
                 copyRefs_.push_back({Reference::kSection, Name(line.values[f]),
                                      Locate(line, line.values[f].begin, line.values[f].end), current_});
         }
+    }
+
+    // AddService= without a name installs no service: right only for a device
+    // that needs no driver of its own, which flag 0x2 (SPSVCINST_ASSOCSERVICE) says.
+    void CheckServiceName(const LineParts& line) {
+        if (!Unquote(View(line.values[0])).empty()) return;
+        const std::string_view flags = line.values.size() > 1 ? Unquote(View(line.values[1])) : std::string_view();
+        uint32_t value = 0;
+        if (!flags.empty() && (!ParseFlags(flags, value) || (value & 0x2))) return;  // a %string% may well hold 0x2
+        Add(InfFault::kNoServiceName, Locate(line, line.key.begin, line.key.end), {});
     }
 
     // A field as a section name: its quotes gone; empty when it cannot be one
@@ -1154,6 +1175,11 @@ private:
     void OnVersionEntry(const LineParts& line, std::string_view key) {
         const Where keyWhere = Locate(line, line.key.begin, line.key.end);
         if (!keys_.insert(key).second) Add(InfFault::kDuplicateDirective, keyWhere, key);
+        // DriverVer= may be left empty for the build to fill in; these may not.
+        if (line.values.size() == 1 && Unquote(View(line.values[0])).empty() &&
+            (EqualNoCase(key, "Class") || EqualNoCase(key, "ClassGuid") || EqualNoCase(key, "Provider") ||
+             EqualNoCase(key, "CatalogFile") || EqualNoCase(key, "PnpLockdown")))
+            Add(InfFault::kMissingValue, keyWhere, key);
         if (EqualNoCase(key, "Signature")) {
             sawSignature_ = true;
             const Span& value = line.values[0];
@@ -1482,10 +1508,18 @@ private:
         return true;
     }
 
-    // Each service install section says ServiceType, StartType, ErrorControl and ServiceBinary.
+    // Each service install section says ServiceType, StartType, ErrorControl and ServiceBinary, each with a value.
     bool ResolveServiceKeys() {
-        if (letters_[static_cast<size_t>(InfFault::kMissingServiceKey)] == 'N') return true;
         std::vector<bool> seen(sections_.size(), false);
+        // The empty keys, by section: few, so a sorted list answers which sections have them.
+        std::sort(emptyServiceKeys_.begin(), emptyServiceKeys_.end(),
+                  [](const EmptyKey& a, const EmptyKey& b) { return a.section < b.section; });
+        const auto reportEmptyKeys = [&](uint32_t install) {
+            auto at = std::lower_bound(emptyServiceKeys_.begin(), emptyServiceKeys_.end(), install,
+                                       [](const EmptyKey& k, uint32_t s) { return k.section < s; });
+            for (; at != emptyServiceKeys_.end() && at->section == install; ++at)
+                Add(InfFault::kMissingValue, at->where, at->key);
+        };
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
             const uint32_t entry = names_.Find(e.install);
@@ -1494,7 +1528,8 @@ private:
             if (seen[install]) continue;
             seen[install] = true;
             const SectionInfo& section = sections_[install];
-            for (size_t k = 0; k < 4; ++k) {
+            reportEmptyKeys(install);
+            for (size_t k = 0; k < 4 && letters_[static_cast<size_t>(InfFault::kMissingServiceKey)] != 'N'; ++k) {
                 if (section.serviceKeys & (1u << k)) continue;
                 owned_.push_back(std::string(section.name.substr(0, kQuoteBytes)) + "] has no " + std::string(kServiceKeys[k]));
                 Add(InfFault::kMissingServiceKey, section.where, owned_.back());
@@ -1923,6 +1958,12 @@ private:
         uint32_t from;
     };
     std::vector<ServiceEntry> services_;
+    struct EmptyKey {
+        uint32_t section;
+        std::string_view key;
+        Where where;
+    };
+    std::vector<EmptyKey> emptyServiceKeys_;  // ServiceType= and the like with nothing after them
     struct RegistryLine {
         uint32_t section;
         std::string_view root, subkey, value, setting;  // setting: the flags and the data, as written
@@ -1991,6 +2032,9 @@ const char* InfRuleExplanation(uint16_t number) {
                "Text beyond ASCII in any other encoding turns into other letters: save the file as UTF-16 LE."},
         {1005, "A directive such as AddReg= or CopyFiles= names the sections it runs; an empty one names none.\n"
                "Name the section, or remove the line."},
+        {1006, "A key that needs a value has none: ServiceType=, StartType=, ErrorControl= or ServiceBinary= of a\n"
+               "service install section, Include=, or Class, ClassGuid, Provider, CatalogFile or PnpLockdown of\n"
+               "[Version]. AddService= needs the service's name unless flag 0x2 installs no driver (a null driver)."},
         {1008, "Each [SourceDisksFiles] entry says on which disk the file is: file.sys = 1,,,subdir.\n"
                "The disk id must be a number that [SourceDisksNames] lists."},
         {1010, "A GUID is written {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, in braces, with hexadecimal digits."},

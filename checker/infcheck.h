@@ -82,6 +82,8 @@ enum class InfFault : uint8_t {
     kServiceConflict,     // INF1333
     kMissingServiceKey,   // INF1013
     kRegistryConflict,    // INF1331
+    kMissingValue,        // INF1006: a key that needs a value has none
+    kNoServiceName,       // INF1006: AddService= names no service and is no null driver's
     kCount
 };
 

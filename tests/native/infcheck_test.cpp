@@ -125,6 +125,16 @@ const std::vector<RuleCase>& RuleCases() {
         {InfFault::kNoModelsName, kHead + "[Manufacturer]\n%M%=\n[Strings]\nM=m\n", "4:1:3",
          kHead + "[Manufacturer]\n%M%=Std\n[Std]\n[Strings]\nM=m\n"},
         {InfFault::kNoSectionName, kHead + "[A]\nAddReg=\n", "4:1:6", kHead + "[A]\nCopyFiles=@a.sys\nAddService=,2\n"},
+        // Keys that need a value: a service's only once AddService= names its section; DriverVer the build fills in.
+        {InfFault::kMissingValue,
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceType=1\nStartType= ; later\nErrorControl=1\nServiceBinary=%13%\\s.sys\n",
+         "7:1:9",
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceType=1\nStartType=3\nErrorControl=1\nServiceBinary=%13%\\s.sys\n"
+                 "[Lone]\nStartType=\n"},
+        {InfFault::kMissingValue, kHead + "Provider=\"\"\n[A]\nInclude=\nNeeds=B\n", "3:1:8 5:1:7",
+         kHead + "DriverVer=\nProvider=%P%\n[A]\nInclude=machine.inf\nNeeds=B\n[Strings]\nP=p\n"},
+        {InfFault::kNoServiceName, kHead + "[A]\nAddService=,,Svc\nAddService=\n[Svc]\n", "4:1:10 5:1:10",
+         kHead + "[A]\nAddService = , 0x00000002\nAddService=,%FLAGS%,\n[Strings]\nFLAGS=2\n"},
         // Classes.
         {InfFault::kClassGuidMismatch, kHead + "Class=Sample\nClassGuid={4d36e972-e325-11ce-bfc1-08002be10318}\n", "4:11:38",
          kHead + "Class=net\nClassGuid={4d36e972-e325-11ce-bfc1-08002be10318}\n"},
