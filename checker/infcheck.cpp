@@ -107,6 +107,7 @@ const Rule kRules[] = {
     {InfFault::kMissingValue, "INF1006", 0, "", "= has no value, and Windows needs one"},
     {InfFault::kNoServiceName, "INF1006", 0, "AddService= names no service",
      "; only a device without a driver of its own (flag 0x2) may leave the name empty"},
+    {InfFault::kBadRegistryRoot, "INF1014", 0, "registry root ", " is none of HKCR, HKCU, HKLM, HKU and HKR"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -1342,7 +1343,7 @@ private:
                 if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
             }
         }
-        return ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceKeys() && ResolveRegistryConflicts() && ResolveStrings() && ResolveDevices() &&
+        return ResolveRegistryRoots() && ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceKeys() && ResolveRegistryConflicts() && ResolveStrings() && ResolveDevices() &&
                ResolveRegistry();
     }
 
@@ -1590,6 +1591,35 @@ private:
                     Add(InfFault::kCopyConflict, f.where, owned_.back());
                 }
             }
+        }
+        return true;
+    }
+
+    // Each line of a section AddReg=, DelReg= or BitReg= names starts with one
+    // of the five roots Windows knows (or a %string% that holds one).
+    bool ResolveRegistryRoots() {
+        if (letters_[static_cast<size_t>(InfFault::kBadRegistryRoot)] == 'N') return true;
+        std::vector<bool> registry(sections_.size(), false);
+        bool any = false;
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.directive == kNoDirective) continue;
+            const std::string_view d = kDirectives[r.directive].name;
+            if (d != "addreg" && d != "delreg" && d != "bitreg") continue;
+            const uint32_t entry = names_.Find(r.name);
+            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
+            any = registry[names_[entry].section] = true;
+        }
+        if (!any) return true;
+        static constexpr std::string_view kRoots[] = {"HKCR", "HKCU", "HKLM", "HKU", "HKR"};
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (!registry[f.section]) continue;
+            const std::string_view root = f.destination;
+            if (root.empty() || Holds(root, '%') || Holds(root, '$') || HoldsPlaceholder(root)) continue;
+            bool known = false;
+            for (const std::string_view k : kRoots) known = known || EqualNoCase(root, k);
+            if (!known) Add(InfFault::kBadRegistryRoot, f.first, root);
         }
         return true;
     }
@@ -2035,6 +2065,8 @@ const char* InfRuleExplanation(uint16_t number) {
         {1006, "A key that needs a value has none: ServiceType=, StartType=, ErrorControl= or ServiceBinary= of a\n"
                "service install section, Include=, or Class, ClassGuid, Provider, CatalogFile or PnpLockdown of\n"
                "[Version]. AddService= needs the service's name unless flag 0x2 installs no driver (a null driver)."},
+        {1014, "Each line of an AddReg, DelReg or BitReg section starts with the registry root: HKCR, HKCU,\n"
+               "HKLM, HKU, or HKR (the device's, the driver's or the service's own key). Windows skips any other."},
         {1008, "Each [SourceDisksFiles] entry says on which disk the file is: file.sys = 1,,,subdir.\n"
                "The disk id must be a number that [SourceDisksNames] lists."},
         {1010, "A GUID is written {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, in braces, with hexadecimal digits."},

@@ -84,6 +84,7 @@ enum class InfFault : uint8_t {
     kRegistryConflict,    // INF1331
     kMissingValue,        // INF1006: a key that needs a value has none
     kNoServiceName,       // INF1006: AddService= names no service and is no null driver's
+    kBadRegistryRoot,     // INF1014: a registry line's root is none of the five
     kCount
 };
 

@@ -135,6 +135,11 @@ const std::vector<RuleCase>& RuleCases() {
          kHead + "DriverVer=\nProvider=%P%\n[A]\nInclude=machine.inf\nNeeds=B\n[Strings]\nP=p\n"},
         {InfFault::kNoServiceName, kHead + "[A]\nAddService=,,Svc\nAddService=\n[Svc]\n", "4:1:10 5:1:10",
          kHead + "[A]\nAddService = , 0x00000002\nAddService=,%FLAGS%,\n[Strings]\nFLAGS=2\n"},
+        // A registry line's root: one of five, or a string that holds one.
+        {InfFault::kBadRegistryRoot, kHead + "[A]\nAddReg=R\nDelReg=D\n[R]\nHKEY_LOCAL_MACHINE,Software\\X,V,,1\n[D]\nHKLN,Software\\X\n",
+         "7:1:18 9:1:4",
+         kHead + "[A]\nAddReg=R\nCopyFiles=F\n[R]\nhklm,Software\\X,V,,1\nHKU,.Default,V,,1\n%ROOT%,X,V,,1\n[F]\nHKLN.sys\n"
+                 "[Strings]\nROOT=HKCU\n"},
         // Classes.
         {InfFault::kClassGuidMismatch, kHead + "Class=Sample\nClassGuid={4d36e972-e325-11ce-bfc1-08002be10318}\n", "4:11:38",
          kHead + "Class=net\nClassGuid={4d36e972-e325-11ce-bfc1-08002be10318}\n"},
