@@ -108,6 +108,9 @@ const Rule kRules[] = {
     {InfFault::kNoServiceName, "INF1006", 0, "AddService= names no service",
      "; only a device without a driver of its own (flag 0x2) may leave the name empty"},
     {InfFault::kBadRegistryRoot, "INF1014", 0, "registry root ", " is none of HKCR, HKCU, HKLM, HKU and HKR"},
+    {InfFault::kNoSourcePath, "INF1016", 0, "file ",
+     " is copied, but nothing says where from: the INF has [SourceDisksFiles] or [SourceDisksNames] "
+     "without the other, and no LayoutFile="},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -1200,6 +1203,8 @@ private:
             className_ = ValueOf(line);
         } else if (EqualNoCase(key, "PnpLockdown")) {
             pnpLockdown_ = ValueOf(line);
+        } else if (EqualNoCase(key, "LayoutFile")) {
+            sawLayoutFile_ = true;
         } else if (EqualNoCase(key, "CatalogFile") || StartsNoCase(key, "CatalogFile.")) {
             sawCatalog_ = true;
             const Value catalog = ValueOf(line);
@@ -1331,12 +1336,22 @@ private:
             return sawSourceFiles_ && !file.empty() && !Holds(file, '%') && !Holds(file, '$') && !HoldsPlaceholder(file) &&
                    sourceFiles_.Find(file) == NameTable<NameInfo>::kMissing;
         };
+        // The source sections come as a pair: files without disks, or disks without files, give no
+        // copied file a source path. An INF with neither is read from its own folder.
+        const bool noSource = !sawLayoutFile_ && sawSourceFiles_ != sawSourceNames_;
+        const auto fromNowhere = [&](std::string_view file) {
+            return noSource && !file.empty() && !Holds(file, '%') && !Holds(file, '$') && !HoldsPlaceholder(file);
+        };
         for (const FileLine& f : fileLines_) {
             if (Stopped()) return false;
-            if (copied[f.section] && needsSource(f.name)) Add(InfFault::kNotInSourceFiles, f.where, f.name);
+            if (!copied[f.section]) continue;
+            if (needsSource(f.name)) Add(InfFault::kNotInSourceFiles, f.where, f.name);
+            else if (fromNowhere(f.name)) Add(InfFault::kNoSourcePath, f.where, f.name);
         }
-        for (const auto& [file, where] : singleCopies_)
+        for (const auto& [file, where] : singleCopies_) {
             if (needsSource(file)) Add(InfFault::kNotInSourceFiles, where, file);
+            else if (fromNowhere(file)) Add(InfFault::kNoSourcePath, where, file);
+        }
         if (sawSourceNames_) {
             for (const auto& [disk, where] : diskRefs_) {
                 if (Stopped()) return false;
@@ -1950,7 +1965,7 @@ private:
     bool inSection_ = false, inVersion_ = false, inStrings_ = false, inManufacturer_ = false;
     bool inDestinationDirs_ = false, inInterfaceInstall_ = false, plainSection_ = false;
     bool inSourceFiles_ = false, inSourceNames_ = false, sawSourceFiles_ = false, sawSourceNames_ = false;
-    bool hasDefaultDestDir_ = false, sawCatalog_ = false;
+    bool hasDefaultDestDir_ = false, sawCatalog_ = false, sawLayoutFile_ = false;
     Where manufacturerWhere_{0, 0, 0}, defaultInstallWhere_{0, 0, 0}, classInstallWhere_{0, 0, 0};
     std::string_view defaultInstallName_;
     Value provider_, className_, classGuid_, pnpLockdown_;
@@ -2067,6 +2082,9 @@ const char* InfRuleExplanation(uint16_t number) {
                "[Version]. AddService= needs the service's name unless flag 0x2 installs no driver (a null driver)."},
         {1014, "Each line of an AddReg, DelReg or BitReg section starts with the registry root: HKCR, HKCU,\n"
                "HKLM, HKU, or HKR (the device's, the driver's or the service's own key). Windows skips any other."},
+        {1016, "A copied file's source is found through [SourceDisksFiles] (which disk) and [SourceDisksNames]\n"
+               "(where that disk is), or a LayoutFile= that has them. With only one of the two no file the INF\n"
+               "copies can be found: add the other."},
         {1008, "Each [SourceDisksFiles] entry says on which disk the file is: file.sys = 1,,,subdir.\n"
                "The disk id must be a number that [SourceDisksNames] lists."},
         {1010, "A GUID is written {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, in braces, with hexadecimal digits."},

@@ -85,6 +85,7 @@ enum class InfFault : uint8_t {
     kMissingValue,        // INF1006: a key that needs a value has none
     kNoServiceName,       // INF1006: AddService= names no service and is no null driver's
     kBadRegistryRoot,     // INF1014: a registry line's root is none of the five
+    kNoSourcePath,        // INF1016: a file copied from nowhere the INF names
     kCount
 };
 

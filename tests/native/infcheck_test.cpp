@@ -153,6 +153,11 @@ const std::vector<RuleCase>& RuleCases() {
          kHead + "[SourceDisksFiles.amd64]\na.sys=1\n[A]\nCopyFiles=F,@A.SYS\n[F]\nb.sys,a.sys\n"},
         {InfFault::kNotInSourceFiles, kHead + "[SourceDisksFiles]\na.sys=1\n[A]\nCopyFiles=@b.sys\n", "6:11:6",
          kHead + "[A]\nCopyFiles=@b.sys\n"},
+        // One source section without the other (and no layout INF): no copied file is found.
+        {InfFault::kNoSourcePath, kHead + "[SourceDisksFiles]\na.sys=1\n[A]\nCopyFiles=F,@a.sys\n[F]\na.sys\n", "6:13:6 8:1:5",
+         kHead + "LayoutFile=layout.inf\n[SourceDisksFiles]\na.sys=1\n[A]\nCopyFiles=F,@a.sys\n[F]\na.sys\n[B]\nCopyFiles=@c.sys\n"},
+        {InfFault::kNoSourcePath, kHead + "[SourceDisksNames]\n1=d\n[A]\nCopyFiles=@a.sys\n", "6:11:6",
+         kHead + "[A]\nCopyFiles=@a.sys\n"},
         {InfFault::kUnknownDisk, kHead + "[SourceDisksNames]\n1=d\n[SourceDisksFiles]\na.sys=2\n", "6:7:1",
          kHead + "[SourceDisksNames.x86]\n1=d\n[SourceDisksFiles]\na.sys=1\n"},
         {InfFault::kBadDiskId, kHead + "[SourceDisksFiles]\na.sys=,,\n", "4:1:5", kHead + "[SourceDisksFiles]\na.sys=1,,\n"},
