@@ -111,6 +111,8 @@ const Rule kRules[] = {
     {InfFault::kNoSourcePath, "INF1016", 0, "file ",
      " is copied, but nothing says where from: the INF has [SourceDisksFiles] or [SourceDisksNames] "
      "without the other, and no LayoutFile="},
+    {InfFault::kNoPlatformCatalog, "INF1233", 0, "[Version] has no CatalogFile= for ",
+     ": it names only other platforms' catalogs, and signing needs one for each platform installed"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -333,6 +335,17 @@ uint8_t ArchitectureOf(std::string_view name, size_t& base) {
         }
         dot = next;
     }
+    return 0;
+}
+
+// The architecture a decoration such as "NTamd64.10.0...16299" names, as
+// ArchitectureOf gives it; 0 for plain NT, a build's placeholder or none.
+uint8_t DecorationArchitecture(std::string_view decoration) {
+    static constexpr std::string_view kArchitectures[] = {"x86", "amd64", "arm", "arm64", "ia64"};
+    const std::string_view part = decoration.substr(0, decoration.find('.'));
+    if (!StartsNoCase(part, "nt")) return 0;
+    for (size_t a = 0; a < 5; ++a)
+        if (EqualNoCase(part.substr(2), kArchitectures[a])) return static_cast<uint8_t>(1u << a);
     return 0;
 }
 
@@ -1207,6 +1220,10 @@ private:
             sawLayoutFile_ = true;
         } else if (EqualNoCase(key, "CatalogFile") || StartsNoCase(key, "CatalogFile.")) {
             sawCatalog_ = true;
+            // CatalogFile= (or .NT) serves every platform; CatalogFile.NTamd64= its own only.
+            const uint8_t architecture = key.size() > 12 ? DecorationArchitecture(key.substr(12)) : 0;
+            if (architecture) catalogArchitectures_ |= architecture;
+            else catalogForAll_ = true;
             const Value catalog = ValueOf(line);
             const std::string_view v = catalog.text;
             if (!v.empty() && !Holds(v, '%') && !Holds(v, '$') && !HoldsPlaceholder(v) &&
@@ -1300,6 +1317,16 @@ private:
         if (versionWhere_.line && installs && Resolved(pnpLockdown_) != "1")
             Add(InfFault::kNoPnpLockdown, versionWhere_, {});
         if (versionWhere_.line && manufacturerWhere_.line && !sawCatalog_) Add(InfFault::kNoCatalogFile, versionWhere_, {});
+        if (manufacturerWhere_.line && sawCatalog_ && !catalogForAll_) {
+            // Each platform a models section is decorated for needs its catalog.
+            uint8_t reported = catalogArchitectures_;
+            for (const auto& [decoration, where] : decorations_) {
+                const uint8_t architecture = DecorationArchitecture(decoration);
+                if (!architecture || (reported & architecture)) continue;
+                reported |= architecture;
+                Add(InfFault::kNoPlatformCatalog, where, decoration.substr(0, decoration.find('.')));
+            }
+        }
         if (defaultInstallWhere_.line && manufacturerWhere_.line)
             Add(InfFault::kInstallAndModels, defaultInstallWhere_, defaultInstallName_);
         if (provider_.where.line && EqualNoCase(Resolved(provider_), "Microsoft"))
@@ -1965,7 +1992,8 @@ private:
     bool inSection_ = false, inVersion_ = false, inStrings_ = false, inManufacturer_ = false;
     bool inDestinationDirs_ = false, inInterfaceInstall_ = false, plainSection_ = false;
     bool inSourceFiles_ = false, inSourceNames_ = false, sawSourceFiles_ = false, sawSourceNames_ = false;
-    bool hasDefaultDestDir_ = false, sawCatalog_ = false, sawLayoutFile_ = false;
+    bool hasDefaultDestDir_ = false, sawCatalog_ = false, sawLayoutFile_ = false, catalogForAll_ = false;
+    uint8_t catalogArchitectures_ = 0;  // of the CatalogFile.NTarch= entries
     Where manufacturerWhere_{0, 0, 0}, defaultInstallWhere_{0, 0, 0}, classInstallWhere_{0, 0, 0};
     std::string_view defaultInstallName_;
     Value provider_, className_, classGuid_, pnpLockdown_;
@@ -2110,7 +2138,9 @@ const char* InfRuleExplanation(uint16_t number) {
                "matching Include=; naming it in another directive does not find it."},
         {1230, "Every file a CopyFiles= section copies must be listed in [SourceDisksFiles] (or a decorated\n"
                "[SourceDisksFiles.arch]), which says where in the package it is."},
-        {1233, "A driver package names its catalog in [Version]: CatalogFile=name.cat. Signing needs it."},
+        {1233, "A driver package names its catalog in [Version]: CatalogFile=name.cat. Signing needs it.\n"
+               "With only decorated ones (CatalogFile.NTx86=), each platform the models sections install on\n"
+               "needs its own, or an undecorated CatalogFile= for the rest."},
         {1235, "A %name% token must be defined in [Strings]. For a percent sign itself write %%; a lone % is\n"
                "read as the start of a token."},
         {1273, "The disk id of a [SourceDisksFiles] entry must be listed in [SourceDisksNames]."},

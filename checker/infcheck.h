@@ -86,6 +86,7 @@ enum class InfFault : uint8_t {
     kNoServiceName,       // INF1006: AddService= names no service and is no null driver's
     kBadRegistryRoot,     // INF1014: a registry line's root is none of the five
     kNoSourcePath,        // INF1016: a file copied from nowhere the INF names
+    kNoPlatformCatalog,   // INF1233: only other platforms' CatalogFile.NTarch for a platform installed
     kCount
 };
 
