@@ -113,6 +113,13 @@ const Rule kRules[] = {
      "without the other, and no LayoutFile="},
     {InfFault::kNoPlatformCatalog, "INF1233", 0, "[Version] has no CatalogFile= for ",
      ": it names only other platforms' catalogs, and signing needs one for each platform installed"},
+    {InfFault::kNeededMissing, "INF1315", 0, "Needs names [",
+     "], which is not in this INF, and no section of it includes another INF that could have it"},
+    {InfFault::kNeededDecorationMissing, "INF1316", 0, "Needs finds no [",
+     "]: the needed section is here only in forms for other platforms"},
+    {InfFault::kNeededOtherStage, "INF1310", 0, "needed section [", ""},
+    {InfFault::kNeededWithoutStage, "INF1311", 0, "needed section [", ""},
+    {InfFault::kNeededStageByInstall, "INF1312", 0, "needed section [", ""},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -316,6 +323,20 @@ bool IsInstallDecoration(std::string_view part) {
     for (const std::string_view stage : kStages)
         if (EqualNoCase(part, stage)) return true;
     return false;
+}
+
+// The stage an install section's name ends in (".Services" of [X.NT.Services]),
+// without its dot; empty for an install section itself or any other name.
+std::string_view StageOf(std::string_view name) {
+    static constexpr std::string_view kStages[] = {"hw", "services", "coinstallers", "interfaces", "components",
+                                                   "software", "filters", "wdf", "events", "logconfigoverride",
+                                                   "factdef"};
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    const std::string_view last = name.substr(dot + 1);
+    for (const std::string_view stage : kStages)
+        if (EqualNoCase(last, stage)) return last;
+    return {};
 }
 
 // The architecture an install section names in its first NT decoration, one
@@ -1129,7 +1150,7 @@ private:
             if (StartsNoCase(v, "1.")) Add(InfFault::kUmdfOne, Locate(line, line.values[0].begin, line.values[0].end), v);
             return;
         }
-        if (EqualNoCase(key, "Include")) sections_[current_].hasInclude = true;
+        if (EqualNoCase(key, "Include")) sections_[current_].hasInclude = includes_ = true;
         const Directive* directive = FindDirective(key);
         if (!directive) {
             // Any entry may be a models section's: resolved once [Manufacturer] has named them.
@@ -1932,11 +1953,10 @@ private:
             }
             if (names_[entry].section != NameTable<NameInfo>::kMissing || r.kind == Reference::kUseOnly) continue;
             if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) continue;
-            Add(r.kind == Reference::kNeeds ? InfFault::kNeedsWithoutInclude
-                : names_[entry].included    ? InfFault::kIncludedSection
-                                            : InfFault::kUndefinedSection,
-                r.where, r.name);
+            if (r.kind == Reference::kNeeds) MissingNeed(r);
+            else Add(names_[entry].included ? InfFault::kIncludedSection : InfFault::kUndefinedSection, r.where, r.name);
         }
+        if (!ResolveNeededStages()) return false;
         for (const Reference& r : candidates_) {
             if (Stopped()) return false;
             if (r.name.empty() || !isModels(r.from)) continue;
@@ -1974,6 +1994,66 @@ private:
         return true;
     }
 
+    // A section Needs= names that is not here, from a section without Include=:
+    // here for other platforms only, or nowhere; where another section includes
+    // an INF, that INF may have it, but this section does not include it.
+    void MissingNeed(const Reference& r) {
+        static constexpr std::string_view kPlatforms[] = {"NT", "NTx86", "NTamd64", "NTarm", "NTarm64", "NTia64"};
+        const uint64_t hash = HashMore(kHashStart, r.name);
+        const auto here = [&](std::string_view decoration) {
+            const uint32_t entry = names_.FindJoined(r.name, hash, decoration);
+            return entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing;
+        };
+        bool forms = false;
+        for (const std::string_view platform : kPlatforms) forms = forms || here(platform);
+        if (!forms) return Add(includes_ ? InfFault::kNeedsWithoutInclude : InfFault::kNeededMissing, r.where, r.name);
+        // Windows takes the needed section's form for the platform of the section that needs it.
+        const std::string_view from = sections_[r.from].name;
+        size_t base = 0;
+        const uint8_t architecture = ArchitectureOf(from, base);
+        if (base == from.size()) return;  // an undecorated section: some form fits wherever it runs
+        const size_t end = from.find('.', base + 1);
+        const std::string_view decoration = from.substr(base + 1, end == std::string_view::npos ? end : end - base - 1);
+        if (here(decoration) || (architecture && here("NT"))) return;
+        owned_.push_back(std::string(r.name.substr(0, kQuoteBytes)) + "." + std::string(decoration.substr(0, kQuoteBytes)));
+        Add(InfFault::kNeededDecorationMissing, r.where, owned_.back());
+    }
+
+    // A needed section here is run as a part of the first section that needs
+    // it, so it serves that section's stage: [X.Services] needs [Y.Services],
+    // an install section itself no stage's section.
+    bool ResolveNeededStages() {
+        std::vector<bool> needed;
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.kind != Reference::kNeeds) continue;
+            const uint32_t entry = names_.Find(r.name);
+            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
+            const uint32_t section = names_[entry].section;
+            if (needed.empty()) needed.assign(sections_.size(), false);
+            if (needed[section]) continue;
+            needed[section] = true;
+            const std::string_view from = sections_[r.from].name, name = sections_[section].name;
+            const std::string_view fromStage = StageOf(from), stage = StageOf(name);
+            if (EqualNoCase(fromStage, stage)) continue;
+            const std::string quotedName(name.substr(0, kQuoteBytes)), quotedFrom(from.substr(0, kQuoteBytes));
+            if (!fromStage.empty() && !stage.empty()) {
+                owned_.push_back(quotedName + "] is a ." + std::string(stage) + " section, but [" + quotedFrom +
+                                 "], the first to need it, is a ." + std::string(fromStage) + " one");
+                Add(InfFault::kNeededOtherStage, r.where, owned_.back());
+            } else if (!fromStage.empty()) {
+                owned_.push_back(quotedName + "] should end in ." + std::string(fromStage) + ", as [" + quotedFrom +
+                                 "], the first section to need it, does");
+                Add(InfFault::kNeededWithoutStage, r.where, owned_.back());
+            } else {
+                owned_.push_back(quotedName + "] is a ." + std::string(stage) + " section, but [" + quotedFrom +
+                                 "], which needs it, is an install section of no stage");
+                Add(InfFault::kNeededStageByInstall, r.where, owned_.back());
+            }
+        }
+        return true;
+    }
+
     const char* text_;
     size_t length_;
     bool inf_, utf16_;
@@ -1993,6 +2073,7 @@ private:
     bool inDestinationDirs_ = false, inInterfaceInstall_ = false, plainSection_ = false;
     bool inSourceFiles_ = false, inSourceNames_ = false, sawSourceFiles_ = false, sawSourceNames_ = false;
     bool hasDefaultDestDir_ = false, sawCatalog_ = false, sawLayoutFile_ = false, catalogForAll_ = false;
+    bool includes_ = false;  // some section has Include=
     uint8_t catalogArchitectures_ = 0;  // of the CatalogFile.NTarch= entries
     Where manufacturerWhere_{0, 0, 0}, defaultInstallWhere_{0, 0, 0}, classInstallWhere_{0, 0, 0};
     std::string_view defaultInstallName_;
@@ -2158,6 +2239,16 @@ const char* InfRuleExplanation(uint16_t number) {
                "a primitive driver: use [DefaultInstall] instead."},
         {1314, "Needs= names a section that is not in this INF and the section has no Include= naming the INF\n"
                "that has it. Add Include=that.inf."},
+        {1310, "A section Needs= names in this INF runs as a part of the first section that needs it, so it\n"
+               "serves that section's stage: [X.NT.Services] needs a .Services section, not a .HW one."},
+        {1311, "A stage's section ([X.NT.Services], [X.NT.HW]) needs a section of the same stage: name\n"
+               "[Y.Services], not the plain [Y]."},
+        {1312, "An install section itself ([X.NT]) needs an install section, not a stage's section such as\n"
+               "[Y.Services]: name that one from [X.NT.Services]."},
+        {1315, "Needs= names a section that is not in this INF, and no section includes another INF that could\n"
+               "have it. Add the section, or Include= the INF that has it."},
+        {1316, "The needed section is here only in forms for other platforms ([Y.NTx86]) and not for the\n"
+               "platform of the section that needs it ([X.NTamd64] needs [Y.NTamd64] or [Y.NT])."},
         {1324, "[Version] should say PnpLockdown=1, so that programs other than the installer cannot change the\n"
                "driver's installed files."},
         {1320, "In the Windows Driver mode a package is isolated: AddReg= writes under HKR (the device's or\n"

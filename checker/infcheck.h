@@ -87,6 +87,11 @@ enum class InfFault : uint8_t {
     kBadRegistryRoot,     // INF1014: a registry line's root is none of the five
     kNoSourcePath,        // INF1016: a file copied from nowhere the INF names
     kNoPlatformCatalog,   // INF1233: only other platforms' CatalogFile.NTarch for a platform installed
+    kNeededMissing,       // INF1315: Needs= names a section no form of which is here, and nothing is included
+    kNeededDecorationMissing, // INF1316: the needed section is here for other platforms only
+    kNeededOtherStage,    // INF1310: a .HW section needed by a .Services one
+    kNeededWithoutStage,  // INF1311: a plain section needed by a .Services one
+    kNeededStageByInstall,// INF1312: a .Services section needed by a plain install section
     kCount
 };
 
