@@ -120,6 +120,8 @@ const Rule kRules[] = {
     {InfFault::kNeededOtherStage, "INF1310", 0, "needed section [", ""},
     {InfFault::kNeededWithoutStage, "INF1311", 0, "needed section [", ""},
     {InfFault::kNeededStageByInstall, "INF1312", 0, "needed section [", ""},
+    {InfFault::kRegistryValueNotHkr, "INF1321", 0, "a value is set under ",
+     ", not under HKR: an isolated driver package sets values only under its own keys"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -620,6 +622,7 @@ struct Where {
 // A keyless line: a file list's file, a registry list's line, ...
 struct FileLine {
     uint32_t section;
+    bool value;  // as a registry line, it sets a value: it names one or gives data, and is no key only
     std::string_view name;  // the source name: the second field, else the first
     Where where;
     std::string_view destination;  // the first field
@@ -1117,9 +1120,14 @@ private:
             // A file list's line (or any keyless line: which sections list files, CopyFiles= will say).
             const Span& file = line.values.size() > 1 && !View(line.values[1]).empty() ? line.values[1] : line.values[0];
             const std::string_view name = Unquote(View(file));
-            if (!name.empty())
-                fileLines_.push_back({current_, name, Locate(line, file.begin, file.end), Unquote(View(line.values[0])),
-                                      Locate(line, line.values[0].begin, line.values[0].end)});
+            if (!name.empty()) {
+                const auto field = [&](size_t k) { return k < line.values.size() ? Trim(View(line.values[k])) : std::string_view(); };
+                uint32_t flags = 0;
+                const bool keyOnly = !field(3).empty() && ParseFlags(field(3), flags) && (flags & 0x10);
+                const bool value = !keyOnly && (!field(2).empty() || !field(4).empty());
+                fileLines_.push_back({current_, value, name, Locate(line, file.begin, file.end),
+                                      Unquote(View(line.values[0])), Locate(line, line.values[0].begin, line.values[0].end)});
+            }
             // A value under a root of the whole machine, which any device's install writes alike.
             const std::string_view root = Trim(View(line.values[0]));
             uint32_t flags = 0;
@@ -1691,6 +1699,7 @@ private:
     // service's own values under its Parameters key.
     bool ResolveRegistry() {
         if (letters_[static_cast<size_t>(InfFault::kRegistryNotHkr)] == 'N' &&
+            letters_[static_cast<size_t>(InfFault::kRegistryValueNotHkr)] == 'N' &&
             letters_[static_cast<size_t>(InfFault::kServiceKeyOutsideParameters)] == 'N')
             return true;
         std::vector<bool> service(sections_.size(), false), addReg(sections_.size(), false),
@@ -1721,8 +1730,12 @@ private:
                 const std::string_view subkey = f.name.data() == root.data() ? std::string_view() : f.name;
                 if (serviceReg[f.section] && !StartsNoCase(subkey, "Parameters") && !Holds(subkey, '%'))
                     Add(InfFault::kServiceKeyOutsideParameters, f.where, subkey.empty() ? "(the service's own key)" : subkey);
-            } else if (StartsNoCase(root, "HK")) {
+            } else if (StartsNoCase(root, "HK") && !f.value) {
                 Add(InfFault::kRegistryNotHkr, f.first, root);
+            } else if (StartsNoCase(root, "HK")) {
+                const std::string_view subkey = f.name.data() == root.data() ? std::string_view() : f.name;
+                owned_.push_back(std::string(root.substr(0, kQuoteBytes)) + "\\" + std::string(subkey.substr(0, kQuoteBytes)));
+                Add(InfFault::kRegistryValueNotHkr, f.first, owned_.back());
             }
         }
         return true;
@@ -2251,8 +2264,10 @@ const char* InfRuleExplanation(uint16_t number) {
                "platform of the section that needs it ([X.NTamd64] needs [Y.NTamd64] or [Y.NT])."},
         {1324, "[Version] should say PnpLockdown=1, so that programs other than the installer cannot change the\n"
                "driver's installed files."},
-        {1320, "In the Windows Driver mode a package is isolated: AddReg= writes under HKR (the device's or\n"
-               "the service's own keys), not under HKLM, HKCU or HKCR."},
+        {1320, "In the Windows Driver mode a package is isolated: the keys its AddReg= sections make live under\n"
+               "HKR (the device's or the service's own keys), not under HKLM, HKCU or HKCR."},
+        {1321, "In the Windows Driver mode a package is isolated: the values its AddReg= sections set live under\n"
+               "HKR (the device's or the service's own keys), not under HKLM, HKCU, HKCR or HKU."},
         {1322, "In the Windows Driver mode a package is isolated: [DestinationDirs] sends its files to DIRID 13,\n"
                "the driver store, and they run from there."},
         {1323, "In the Windows Driver mode a service's values live under its Parameters key:\n"

@@ -75,7 +75,7 @@ enum class InfFault : uint8_t {
     kServiceBinaryNoDirid,   // INF2085
     kUmdfOne,             // INF1402, in the Windows Driver mode only
     kDirid13TooEarly,     // INF1199
-    kRegistryNotHkr,      // INF1320, in the Windows Driver mode only
+    kRegistryNotHkr,      // INF1320, in the Windows Driver mode only: a key made outside HKR
     kDestinationNot13,    // INF1322, in the Windows Driver mode only
     kServiceKeyOutsideParameters, // INF1323, in the Windows Driver mode only
     kCopyConflict,        // INF1330
@@ -92,6 +92,7 @@ enum class InfFault : uint8_t {
     kNeededOtherStage,    // INF1310: a .HW section needed by a .Services one
     kNeededWithoutStage,  // INF1311: a plain section needed by a .Services one
     kNeededStageByInstall,// INF1312: a .Services section needed by a plain install section
+    kRegistryValueNotHkr, // INF1321, in the Windows Driver mode only: a value set outside HKR
     kCount
 };
 

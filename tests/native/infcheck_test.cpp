@@ -555,8 +555,11 @@ TEST(InfCheck, ModesFollowMicrosoftsTable) {
 // other modes they stay quiet.
 TEST(InfCheck, DriverModeKeepsAPackageIsolated) {
     const std::vector<RuleCase> cases = {
-        {InfFault::kRegistryNotHkr, kHead + "[A]\nAddReg=R\n[R]\nHKLM,Software\\X,V,,1\n", "6:1:4",
-         kHead + "[A]\nAddReg=R\n[R]\nHKR,,V,,1\n[B]\nHKLM,Software\\X,V,,1\n"},
+        // A key made outside HKR, then a value set there (a default value too).
+        {InfFault::kRegistryNotHkr, kHead + "[A]\nAddReg=R\n[R]\nHKLM,Software\\X\nHKCU,Software\\Y,V,0x10\n", "6:1:4 7:1:4",
+         kHead + "[A]\nAddReg=R\n[R]\nHKR,Sub\nHKLM,Software\\X,V,,1\n[B]\nHKLM,Software\\X\n"},
+        {InfFault::kRegistryValueNotHkr, kHead + "[A]\nAddReg=R\n[R]\nHKLM,Software\\X,V,,1\nHKCR,.x,,,y\n", "6:1:4 7:1:4",
+         kHead + "[A]\nAddReg=R\n[R]\nHKR,,V,,1\nHKLM,Software\\X,,0x10\n[B]\nHKLM,Software\\X,V,,1\n"},
         {InfFault::kDestinationNot13, kHead + "[DestinationDirs]\nDefaultDestDir=12\n", "4:16:2",
          kHead + "[DestinationDirs]\nDefaultDestDir=13\nF=13\n[A]\nCopyFiles=F\n[F]\n"},
         {InfFault::kServiceKeyOutsideParameters,
