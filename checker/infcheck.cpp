@@ -122,6 +122,8 @@ const Rule kRules[] = {
     {InfFault::kNeededStageByInstall, "INF1312", 0, "needed section [", ""},
     {InfFault::kRegistryValueNotHkr, "INF1321", 0, "a value is set under ",
      ", not under HKR: an isolated driver package sets values only under its own keys"},
+    {InfFault::kServiceRegistryConflict, "INF1332", 0, "registry value ",
+     ": the last service install section run decides what it holds"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -1131,10 +1133,12 @@ private:
             // A value under a root of the whole machine, which any device's install writes alike.
             const std::string_view root = Trim(View(line.values[0]));
             uint32_t flags = 0;
-            if (line.values.size() >= 5 && root.size() == 4 && StartsNoCase(root, "HK") && !EqualNoCase(root, "HKR") &&
+            // And a value of HKR, which a service install section's AddReg= sets under the service's own key.
+            const bool hkr = EqualNoCase(root, "HKR");
+            if (line.values.size() >= 5 && (root.size() == 4 || hkr) && StartsNoCase(root, "HK") &&
                 (Trim(View(line.values[3])).empty() || ParseFlags(Trim(View(line.values[3])), flags)) &&
                 !(flags & 0x3E))  // no-clobber, delete, append, key only, overwrite only: no plain setting
-                registryLines_.push_back({current_, root, Unquote(Trim(View(line.values[1]))),
+                (hkr ? hkrLines_ : registryLines_).push_back({current_, root, Unquote(Trim(View(line.values[1]))),
                                           Unquote(Trim(View(line.values[2]))),
                                           Trim(std::string_view(text_ + line.values[3].begin,
                                                                 line.values.back().end - line.values[3].begin)),
@@ -1414,7 +1418,7 @@ private:
                 if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
             }
         }
-        return ResolveRegistryRoots() && ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceKeys() && ResolveRegistryConflicts() && ResolveStrings() && ResolveDevices() &&
+        return ResolveRegistryRoots() && ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceRegistryConflicts() && ResolveServiceKeys() && ResolveRegistryConflicts() && ResolveStrings() && ResolveDevices() &&
                ResolveRegistry();
     }
 
@@ -1574,6 +1578,103 @@ private:
                                      "] and another in [" + std::string(sections_[line.section].name.substr(0, kQuoteBytes)) +
                                      "]");
                     Add(InfFault::kRegistryConflict, line.where, owned_.back());
+                }
+            }
+        }
+        return true;
+    }
+
+    // One service's value (HKR in the AddReg= of its service install section is
+    // the service's key) set to different things through two install sections
+    // of the service that can run on one system: devices of one models section,
+    // the same architecture, as for INF1333.
+    bool ResolveServiceRegistryConflicts() {
+        if (letters_[static_cast<size_t>(InfFault::kServiceRegistryConflict)] == 'N' || services_.empty() ||
+            hkrLines_.empty())
+            return true;
+        if (!LearnArchitectures() || !LearnModelsHomes()) return false;
+        const auto sectionOf = [&](std::string_view name) {
+            const uint32_t entry = names_.Find(name);
+            return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
+        };
+        // The AddReg= sections of each section, and the HKR lines of each, found by a search.
+        std::vector<std::pair<uint32_t, uint32_t>> addRegs;  // (from, target)
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            const uint32_t target = sectionOf(r.name);
+            if (target != NameTable<NameInfo>::kMissing) addRegs.push_back({r.from, target});
+        }
+        std::sort(addRegs.begin(), addRegs.end());
+        std::stable_sort(hkrLines_.begin(), hkrLines_.end(),
+                         [](const RegistryLine& a, const RegistryLine& b) { return a.section < b.section; });
+        std::vector<uint32_t> homes(sections_.size(), UINT32_MAX - 1);
+        const auto homeOf = [&](uint32_t from) {
+            if (homes[from] != UINT32_MAX - 1) return homes[from];
+            std::string_view name = sections_[from].name;
+            if (name.size() > 9 && EqualNoCase(name.substr(name.size() - 9), ".services")) name.remove_suffix(9);
+            size_t base = 0;
+            ArchitectureOf(name, base);
+            const auto found = modelsHome_.find(name.substr(0, base));
+            return homes[from] = found == modelsHome_.end() ? UINT32_MAX : found->second;
+        };
+        struct Setting {
+            std::string_view setting[5];
+            uint32_t install[5];
+            uint32_t home = UINT32_MAX;
+            bool reported = false;
+        };
+        NameTable<Setting> values;
+        // Each AddReg section's lines are read once for each service: a second install section
+        // naming the same one sets nothing differently.
+        std::unordered_set<std::string> read;
+        std::string path;
+        for (const ServiceEntry& e : services_) {
+            if (Stopped()) return false;
+            const uint32_t install = sectionOf(e.install);
+            if (install == NameTable<NameInfo>::kMissing) continue;
+            const uint32_t models = homeOf(e.from);
+            if (models == UINT32_MAX) continue;
+            const uint8_t architectures = ArchitecturesOf(e.from);
+            auto reg = std::lower_bound(addRegs.begin(), addRegs.end(), std::make_pair(install, 0u));
+            for (; reg != addRegs.end() && reg->first == install; ++reg) {
+                path.assign(e.service.data(), e.service.size());
+                for (char& c : path) c = Lower(c);
+                (path += '\0') += std::to_string(reg->second);
+                if (!read.insert(path).second) continue;
+                auto line = std::lower_bound(hkrLines_.begin(), hkrLines_.end(), reg->second,
+                                             [](const RegistryLine& l, uint32_t s) { return l.section < s; });
+                for (; line != hkrLines_.end() && line->section == reg->second; ++line) {
+                    if (Stopped()) return false;
+                    if (Holds(line->subkey, '%') || Holds(line->value, '%') || Holds(line->setting, '%')) continue;
+                    path.assign(e.service.data(), e.service.size());
+                    ((((path += '\0') += "HKR\\") += std::string(line->subkey)) += '\\') += line->value;
+                    bool made = false;
+                    uint32_t entry = values.Find(path);
+                    if (entry == NameTable<Setting>::kMissing) {
+                        owned_.push_back(path);
+                        entry = values.Index(owned_.back(), &made);
+                    }
+                    Setting& seen = values[entry];
+                    if (made) seen.home = models;
+                    else if (seen.home != models) continue;
+                    const std::string_view setting = line->setting.empty() ? std::string_view(",") : line->setting;
+                    for (size_t a = 0; a < 5; ++a) {
+                        if (!(architectures & (1u << a))) continue;
+                        if (seen.setting[a].empty()) {
+                            seen.setting[a] = setting;
+                            seen.install[a] = install;
+                        } else if (!seen.reported && seen.install[a] != install && seen.setting[a] != setting) {
+                            seen.reported = true;
+                            const std::string_view shown = std::string_view(path).substr(e.service.size() + 1);
+                            owned_.push_back(std::string(shown.substr(0, kQuoteBytes)) + " of service " +
+                                             std::string(e.service.substr(0, kQuoteBytes)) + " is set one way through [" +
+                                             std::string(sections_[seen.install[a]].name.substr(0, kQuoteBytes)) +
+                                             "] and another through [" +
+                                             std::string(sections_[install].name.substr(0, kQuoteBytes)) + "]");
+                            Add(InfFault::kServiceRegistryConflict, line->where, owned_.back());
+                        }
+                    }
                 }
             }
         }
@@ -2136,7 +2237,7 @@ private:
         std::string_view root, subkey, value, setting;  // setting: the flags and the data, as written
         Where where;
     };
-    std::vector<RegistryLine> registryLines_;
+    std::vector<RegistryLine> registryLines_, hkrLines_;
     std::unordered_map<std::string_view, uint8_t, NoCaseHash, NoCaseEqual> decorated_;
     bool learnedArchitectures_ = false;
     std::unordered_map<std::string_view, uint32_t, NoCaseHash, NoCaseEqual> modelsHome_;
@@ -2278,6 +2379,8 @@ const char* InfRuleExplanation(uint16_t number) {
                "different data. Where both install sections run, the last one wins: set it in one place."},
         {1330, "Two CopyFiles= sections copy different source files to one destination file (same directory,\n"
                "same name). Where both install sections run, the last copy wins: give each its own name."},
+        {1332, "Two service install sections of one service set one of its values (HKR in their AddReg sections)\n"
+               "to different data. Where both install sections run, the last one wins: set it in one place."},
         {1333, "One service is installed by two AddService= lines whose service install sections differ. Where\n"
                "both install sections run, the last one decides: give each setup its own service name."},
         {1402, "UMDF version 1 is no longer supported: port the driver to UMDF 2 (UmdfLibraryVersion=2.x)."},

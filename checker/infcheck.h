@@ -93,6 +93,7 @@ enum class InfFault : uint8_t {
     kNeededWithoutStage,  // INF1311: a plain section needed by a .Services one
     kNeededStageByInstall,// INF1312: a .Services section needed by a plain install section
     kRegistryValueNotHkr, // INF1321, in the Windows Driver mode only: a value set outside HKR
+    kServiceRegistryConflict, // INF1332: one service's value set differently by two of its install sections
     kCount
 };
 

@@ -235,6 +235,14 @@ const std::vector<RuleCase>& RuleCases() {
          "18:1:27",
          kHead + M + "[A]\nAddReg=RA\n[B]\nAddReg=RB\n[RA]\nHKLM,Software\\X,V,0x10001,1\nHKR,,V,,1\n[RB]\n"
                  "HKLM,Software\\X,V,0x10001,1\nHKLM,Software\\X,W,0x10001,2\nHKR,,V,,2\nHKLM,Software\\X,V,0x2,2\n"},
+        // One service's own value (HKR under its install section), two settings; another service's is its own.
+        {InfFault::kServiceRegistryConflict,
+         kHead + M + "[A.NT.Services]\nAddService=S,2,SA\n[B.NT.Services]\nAddService=s,2,SB\n[SA]\nAddReg=RA\n[SB]\nAddReg=RB\n"
+                 "[RA]\nHKR,Parameters,V,0x10001,1\n[RB]\nHKR,Parameters,V,0x10001,2\n",
+         "22:1:26",
+         kHead + M + "[A.NT.Services]\nAddService=S,2,SA\n[B.NT.Services]\nAddService=S,2,SB\nAddService=T,,SC\n[SA]\nAddReg=RA\n"
+                 "[SB]\nAddReg=RB\n[SC]\nAddReg=RC\n[RA]\nHKR,Parameters,V,0x10001,1\n[RB]\nHKR,Parameters,V,0x10001,1\n"
+                 "HKR,Parameters,W,0x10001,2\n[RC]\nHKR,Parameters,V,0x10001,2\n"},
         {InfFault::kServiceBinaryNotCopied,
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\ny.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n", "9:15:10",
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\nX.SYS,y.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
