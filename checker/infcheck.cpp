@@ -665,6 +665,8 @@ struct Reference {
     Where where;
     uint32_t from;  // the section it stands in
     uint8_t directive = kNoDirective;  // which names it, in kDirectives
+    // The section it names, looked up once by the second pass for all the rules after it.
+    uint32_t section = UINT32_MAX;
 };
 
 // Directives whose values name sections: every field, or the given ones (from 1).
@@ -758,6 +760,32 @@ struct InfCheckTables {
 
 namespace {
 
+// By line, then column, keeping the order of reports at one place. Each pass
+// of the check reports in the order of the text, so the list is a few sorted
+// runs: merging them costs a walk per run, where sorting half a million
+// problems again costs twenty.
+void SortByPlace(std::vector<InfProblem>& problems) {
+    const auto before = [](const InfProblem& a, const InfProblem& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    };
+    std::vector<size_t> bounds{0};
+    for (size_t k = 1; k < problems.size(); ++k)
+        if (before(problems[k], problems[k - 1])) bounds.push_back(k);
+    bounds.push_back(problems.size());
+    if (bounds.size() > 64) return std::stable_sort(problems.begin(), problems.end(), before);
+    while (bounds.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
+            if (k + 2 < bounds.size())
+                std::inplace_merge(problems.begin() + static_cast<ptrdiff_t>(bounds[k]),
+                                   problems.begin() + static_cast<ptrdiff_t>(bounds[k + 1]),
+                                   problems.begin() + static_cast<ptrdiff_t>(bounds[k + 2]), before);
+            merged.push_back(bounds[std::min(k + 2, bounds.size() - 1)]);
+        }
+        bounds.swap(merged);
+    }
+}
+
 // One check; what it collects lives in the tables it is given.
 class Checker {
 public:
@@ -788,6 +816,7 @@ public:
             // meanwhile waits for a stopped check no longer than one line takes.
             if (Stopped()) return std::move(report_);
             ReadLine(at, line);
+            if (Stopped()) return std::move(report_);  // ReadLine gives up inside a long line
             if (line.kind == LineParts::kHeader) OnHeader(line);
             else if (line.kind == LineParts::kEntry) OnEntry(line);
         }
@@ -795,10 +824,7 @@ public:
         if (nonAsciiText_.line) Add(InfFault::kNonAsciiText, nonAsciiText_, nonAsciiRun_);
         else if (nonAsciiComment_.line) Add(InfFault::kNonAsciiComment, nonAsciiComment_, {});
         if (inf_ && !Resolve()) return std::move(report_);
-        std::stable_sort(report_.problems.begin(), report_.problems.end(),
-                         [](const InfProblem& a, const InfProblem& b) {
-                             return a.line != b.line ? a.line < b.line : a.column < b.column;
-                         });
+        SortByPlace(report_.problems);
         for (const InfProblem& p : report_.problems)
             (p.severity == InfSeverity::kError ? report_.errors : report_.warnings)++;
         report_.problems.shrink_to_fit();
@@ -831,6 +857,13 @@ private:
     }
 
     uint32_t Argument(std::string_view raw) {
+        raw = raw.substr(0, kQuoteBytes + 1);  // all a quote can show, and enough to say it was cut
+        if (lastArgument_ != UINT32_MAX && raw == lastRaw_) return lastArgument_;
+        lastRaw_.assign(raw.data(), raw.size());
+        lastArgument_ = ArgumentOf(raw);
+        return lastArgument_;
+    }
+    uint32_t ArgumentOf(std::string_view raw) {
         QuoteText(raw, codePage_, ansiToUtf8_, quoted_);
         const std::string_view text = std::string_view(quoted_).substr(0, kArgumentCapacity);
         const auto found = arguments_.find(quoted_);
@@ -940,6 +973,7 @@ private:
 
             size_t commentStart = kNone;
             for (size_t i = s; i < e; ++i) {
+                if ((i & 0xFFFF) == 0 && Stopped()) return;  // a line of megabytes
                 const char c = text_[i];
                 if (inToken) {
                     if (c == '%') {
@@ -1067,7 +1101,10 @@ private:
         if (!inSection_) return;
         if (plainSection_) {
             uint64_t h = HashMore(kHashStart, Trim(key));
-            for (const Span& v : line.values) h = HashMore(HashMore(h, ","), Trim(View(v)));
+            for (size_t k = 0; k < line.values.size(); ++k) {
+                if ((k & 1023) == 1023 && Stopped()) return;
+                h = HashMore(HashMore(h, ","), Trim(View(line.values[k])));
+            }
             h ^= h >> 29;
             sections_[current_].content += h * 0xBF58476D1CE4E5B9ull;
             if (line.hasKey && key.size() >= 9 && key.size() <= 13)
@@ -1208,7 +1245,10 @@ private:
     // (a %token% the strings fill in, or a name broken over lines).
     std::string_view Name(const Span& s) const {
         const std::string_view v = Unquote(View(s));
-        if (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r') || HoldsPlaceholder(v)) return {};
+        // One look at each letter for the usual name; the marks send it the long way.
+        bool marked = false;
+        for (const char c : v) marked = marked || c == '%' || c == '\n' || c == '\r' || c == '@' || c == '#';
+        if (marked && (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r') || HoldsPlaceholder(v))) return {};
         return v;
     }
 
@@ -1370,13 +1410,13 @@ private:
         const SystemClass* byName = name.empty() ? nullptr : ClassByName(name);
         const SystemClass* byGuid = guid.empty() ? nullptr : ClassByGuid(guid);
         if (byName && IsGuid(guid) && byName != byGuid) {
-            owned_.push_back(std::string(byName->name) + " has ClassGuid " + std::string(byName->guid) + ", not " +
+            scratch_.assign(std::string(byName->name) + " has ClassGuid " + std::string(byName->guid) + ", not " +
                              std::string(guid.substr(0, kQuoteBytes)));
-            Add(InfFault::kClassNameMismatch, classGuid_.where, owned_.back());
+            Add(InfFault::kClassNameMismatch, classGuid_.where, scratch_);
         } else if (!byName && byGuid && !name.empty()) {
-            owned_.push_back(std::string(guid) + " is the ClassGuid of class " + std::string(byGuid->name) + ", not of " +
+            scratch_.assign(std::string(guid) + " is the ClassGuid of class " + std::string(byGuid->name) + ", not of " +
                              std::string(name.substr(0, kQuoteBytes)));
-            Add(InfFault::kClassGuidMismatch, classGuid_.where, owned_.back());
+            Add(InfFault::kClassGuidMismatch, classGuid_.where, scratch_);
         }
         if (byName && byName->reserved) Add(InfFault::kReservedClass, className_.where, name);
         if (byName && classInstallWhere_.line) Add(InfFault::kClassInstallForSystem, classInstallWhere_, name);
@@ -1384,11 +1424,12 @@ private:
         if (Stopped()) return false;
         // Each CopyFiles= section needs its directory, and each of its files a source.
         std::vector<bool> copied(sections_.size(), false);
-        for (const Reference& r : copyRefs_) {
+        for (Reference& r : copyRefs_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Find(r.name);
+            const uint32_t entry = FindName(r.name);
             if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            copied[names_[entry].section] = true;
+            r.section = names_[entry].section;
+            copied[r.section] = true;
             if (!hasDefaultDestDir_ && destinationDirs_.Find(r.name) == NameTable<NameInfo>::kMissing)
                 Add(InfFault::kNotInDestinationDirs, r.where, r.name);
         }
@@ -1456,7 +1497,7 @@ private:
         for (const Reference& r : candidates_) {
             if (Stopped()) return false;
             if (r.name.empty()) continue;
-            const uint32_t entry = names_.Find(sections_[r.from].name);
+            const uint32_t entry = FindName(sections_[r.from].name);
             if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) modelsHome_.emplace(r.name, r.from);
         }
         learnedModelsHomes_ = true;
@@ -1489,7 +1530,7 @@ private:
         NameTable<Installs> byService;
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Find(e.install);
+            const uint32_t entry = FindName(e.install);
             if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
             const uint32_t install = names_[entry].section;
             const uint32_t models = homeOf(e.from);
@@ -1505,10 +1546,10 @@ private:
                 if (first == UINT32_MAX) first = install;
                 else if (!seen.reported && first != install && sections_[first].content != sections_[install].content) {
                     seen.reported = true;
-                    owned_.push_back(std::string(e.service.substr(0, kQuoteBytes)) + " is set up by both [" +
+                    scratch_.assign(std::string(e.service.substr(0, kQuoteBytes)) + " is set up by both [" +
                                      std::string(sections_[first].name.substr(0, kQuoteBytes)) + "] and [" +
                                      std::string(e.install.substr(0, kQuoteBytes)) + "], which differ");
-                    Add(InfFault::kServiceConflict, e.where, owned_.back());
+                    Add(InfFault::kServiceConflict, e.where, scratch_);
                 }
             }
         }
@@ -1530,9 +1571,8 @@ private:
         for (const Reference& r : references_) {
             if (Stopped()) return false;
             if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
-            const uint32_t entry = names_.Find(r.name);
-            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            const uint32_t target = names_[entry].section;
+            if (r.section == NameTable<NameInfo>::kMissing) continue;
+            const uint32_t target = r.section;
             size_t base = 0;
             ArchitectureOf(sections_[r.from].name, base);
             const auto found = home.find(sections_[r.from].name.substr(0, base));
@@ -1573,11 +1613,11 @@ private:
                 } else if (!seen.reported && seen.section[a] != line.section &&
                            seen.setting[a] != (line.setting.empty() ? std::string_view(",") : line.setting)) {
                     seen.reported = true;
-                    owned_.push_back(std::string(std::string_view(path).substr(0, kQuoteBytes)) + " is set one way in [" +
+                    scratch_.assign(std::string(std::string_view(path).substr(0, kQuoteBytes)) + " is set one way in [" +
                                      std::string(sections_[seen.section[a]].name.substr(0, kQuoteBytes)) +
                                      "] and another in [" + std::string(sections_[line.section].name.substr(0, kQuoteBytes)) +
                                      "]");
-                    Add(InfFault::kRegistryConflict, line.where, owned_.back());
+                    Add(InfFault::kRegistryConflict, line.where, scratch_);
                 }
             }
         }
@@ -1594,7 +1634,7 @@ private:
             return true;
         if (!LearnArchitectures() || !LearnModelsHomes()) return false;
         const auto sectionOf = [&](std::string_view name) {
-            const uint32_t entry = names_.Find(name);
+            const uint32_t entry = FindName(name);
             return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
         };
         // The AddReg= sections of each section, and the HKR lines of each, found by a search.
@@ -1602,8 +1642,7 @@ private:
         for (const Reference& r : references_) {
             if (Stopped()) return false;
             if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
-            const uint32_t target = sectionOf(r.name);
-            if (target != NameTable<NameInfo>::kMissing) addRegs.push_back({r.from, target});
+            if (r.section != NameTable<NameInfo>::kMissing) addRegs.push_back({r.from, r.section});
         }
         std::sort(addRegs.begin(), addRegs.end());
         std::stable_sort(hkrLines_.begin(), hkrLines_.end(),
@@ -1667,12 +1706,12 @@ private:
                         } else if (!seen.reported && seen.install[a] != install && seen.setting[a] != setting) {
                             seen.reported = true;
                             const std::string_view shown = std::string_view(path).substr(e.service.size() + 1);
-                            owned_.push_back(std::string(shown.substr(0, kQuoteBytes)) + " of service " +
+                            scratch_.assign(std::string(shown.substr(0, kQuoteBytes)) + " of service " +
                                              std::string(e.service.substr(0, kQuoteBytes)) + " is set one way through [" +
                                              std::string(sections_[seen.install[a]].name.substr(0, kQuoteBytes)) +
                                              "] and another through [" +
                                              std::string(sections_[install].name.substr(0, kQuoteBytes)) + "]");
-                            Add(InfFault::kServiceRegistryConflict, line->where, owned_.back());
+                            Add(InfFault::kServiceRegistryConflict, line->where, scratch_);
                         }
                     }
                 }
@@ -1695,7 +1734,7 @@ private:
         };
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Find(e.install);
+            const uint32_t entry = FindName(e.install);
             if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
             const uint32_t install = names_[entry].section;
             if (seen[install]) continue;
@@ -1704,8 +1743,8 @@ private:
             reportEmptyKeys(install);
             for (size_t k = 0; k < 4 && letters_[static_cast<size_t>(InfFault::kMissingServiceKey)] != 'N'; ++k) {
                 if (section.serviceKeys & (1u << k)) continue;
-                owned_.push_back(std::string(section.name.substr(0, kQuoteBytes)) + "] has no " + std::string(kServiceKeys[k]));
-                Add(InfFault::kMissingServiceKey, section.where, owned_.back());
+                scratch_.assign(std::string(section.name.substr(0, kQuoteBytes)) + "] has no " + std::string(kServiceKeys[k]));
+                Add(InfFault::kMissingServiceKey, section.where, scratch_);
             }
         }
         return true;
@@ -1720,9 +1759,7 @@ private:
         std::vector<uint8_t> architectures(sections_.size(), 0);
         for (const Reference& r : copyRefs_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Find(r.name);
-            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            architectures[names_[entry].section] |= ArchitecturesOf(r.from);
+            if (r.section != NameTable<NameInfo>::kMissing) architectures[r.section] |= ArchitecturesOf(r.from);
         }
         // A destination path's first source on each architecture.
         struct Target {
@@ -1756,11 +1793,11 @@ private:
                 if (first.empty()) first = f.name;
                 else if (!t.reported && !EqualNoCase(first, f.name)) {
                     t.reported = true;
-                    owned_.push_back(std::string(first.substr(0, kQuoteBytes)) + " and " +
+                    scratch_.assign(std::string(first.substr(0, kQuoteBytes)) + " and " +
                                      std::string(f.name.substr(0, kQuoteBytes)) + " are both copied to " +
                                      std::string(target.substr(0, kQuoteBytes)) + " in directory " +
                                      std::string(directory.substr(0, kQuoteBytes)));
-                    Add(InfFault::kCopyConflict, f.where, owned_.back());
+                    Add(InfFault::kCopyConflict, f.where, scratch_);
                 }
             }
         }
@@ -1777,10 +1814,8 @@ private:
             if (Stopped()) return false;
             if (r.directive == kNoDirective) continue;
             const std::string_view d = kDirectives[r.directive].name;
-            if (d != "addreg" && d != "delreg" && d != "bitreg") continue;
-            const uint32_t entry = names_.Find(r.name);
-            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            any = registry[names_[entry].section] = true;
+            if ((d != "addreg" && d != "delreg" && d != "bitreg") || r.section == NameTable<NameInfo>::kMissing) continue;
+            any = registry[r.section] = true;
         }
         if (!any) return true;
         static constexpr std::string_view kRoots[] = {"HKCR", "HKCU", "HKLM", "HKU", "HKR"};
@@ -1805,23 +1840,18 @@ private:
             return true;
         std::vector<bool> service(sections_.size(), false), addReg(sections_.size(), false),
             serviceReg(sections_.size(), false);
-        const auto sectionOf = [&](std::string_view name) {
-            const uint32_t entry = names_.Find(name);
-            return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
-        };
         for (const Reference& r : references_) {
+            if (Stopped()) return false;
             if (r.directive == kNoDirective) continue;
-            const uint32_t section = sectionOf(r.name);
-            if (section == NameTable<NameInfo>::kMissing) continue;
-            if (kDirectives[r.directive].name == "addservice") service[section] = true;
+            if (r.section == NameTable<NameInfo>::kMissing) continue;
+            if (kDirectives[r.directive].name == "addservice") service[r.section] = true;
         }
         for (const Reference& r : references_) {
             if (Stopped()) return false;
             if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
-            const uint32_t section = sectionOf(r.name);
-            if (section == NameTable<NameInfo>::kMissing) continue;
-            addReg[section] = true;
-            if (service[r.from]) serviceReg[section] = true;
+            if (r.section == NameTable<NameInfo>::kMissing) continue;
+            addReg[r.section] = true;
+            if (service[r.from]) serviceReg[r.section] = true;
         }
         for (const FileLine& f : fileLines_) {
             if (Stopped()) return false;
@@ -1835,8 +1865,8 @@ private:
                 Add(InfFault::kRegistryNotHkr, f.first, root);
             } else if (StartsNoCase(root, "HK")) {
                 const std::string_view subkey = f.name.data() == root.data() ? std::string_view() : f.name;
-                owned_.push_back(std::string(root.substr(0, kQuoteBytes)) + "\\" + std::string(subkey.substr(0, kQuoteBytes)));
-                Add(InfFault::kRegistryValueNotHkr, f.first, owned_.back());
+                scratch_.assign(root.substr(0, kQuoteBytes)).append("\\").append(subkey.substr(0, kQuoteBytes));
+                Add(InfFault::kRegistryValueNotHkr, f.first, scratch_);
             }
         }
         return true;
@@ -1847,10 +1877,9 @@ private:
         if (serviceBinaries_.empty()) return true;
         std::vector<bool> service(sections_.size(), false);
         for (const Reference& r : references_) {
+            if (Stopped()) return false;
             if (r.directive == kNoDirective || kDirectives[r.directive].name != "addservice") continue;
-            const uint32_t entry = names_.Find(r.name);
-            if (entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing)
-                service[names_[entry].section] = true;
+            if (r.section != NameTable<NameInfo>::kMissing) service[r.section] = true;
         }
         // The binaries to look for, by file name; then one walk over the files copied finds them.
         NameTable<NameInfo>& binaries = destinations_;
@@ -1891,7 +1920,7 @@ private:
 
     // Each [Strings.LCID] holds as many strings as [Strings].
     bool ResolveStrings() {
-        const uint32_t base = names_.Find("strings");
+        const uint32_t base = FindName("strings");
         if (base == NameTable<NameInfo>::kMissing || names_[base].section == NameTable<NameInfo>::kMissing) return true;
         const auto count = [&](uint32_t section) { return section < stringCounts_.size() ? stringCounts_[section] : 0u; };
         const uint32_t expected = count(names_[base].section);
@@ -1909,7 +1938,7 @@ private:
         size_t devices = 0;
         for (const Reference& r : candidates_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Find(sections_[r.from].name);
+            const uint32_t entry = FindName(sections_[r.from].name);
             if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) ++devices;
         }
         if (devices == 0 && !modelsByString_) Add(InfFault::kNoDevices, manufacturerWhere_, {});
@@ -1957,10 +1986,9 @@ private:
                 }
                 if (HoldsPlaceholder(decoration)) continue;
                 // Quoted in part: the report needs no more, and a long name must not be copied per decoration.
-                std::string name(models.substr(0, kQuoteBytes + 1));
-                if (models.size() <= kQuoteBytes) name += "." + std::string(decoration.substr(0, kQuoteBytes));
-                owned_.push_back(std::move(name));
-                Add(InfFault::kUndefinedSection, where, owned_.back());
+                scratch_.assign(models.substr(0, kQuoteBytes + 1));
+                if (models.size() <= kQuoteBytes) scratch_.append(".").append(decoration.substr(0, kQuoteBytes));
+                Add(InfFault::kUndefinedSection, where, scratch_);
             }
         }
     }
@@ -2040,29 +2068,37 @@ private:
         // The names an install section answers to through its decorated forms.
         for (const SectionInfo& section : sections_) {
             if (Stopped()) return false;
-            ForEachInstallBase(section.name, [&](std::string_view base) { names_[names_.Index(base)].base = true; });
+            // A base of a long name is hashed whole: the stop is looked at between them.
+            ForEachInstallBase(section.name, [&](std::string_view base) {
+                if (!Stopped()) names_[names_.Index(base)].base = true;
+            });
         }
         const auto isModels = [&](uint32_t section) {
-            const uint32_t entry = names_.Find(sections_[section].name);
+            const uint32_t entry = FindName(sections_[section].name);
             return entry != NameTable<NameInfo>::kMissing && names_[entry].models;
         };
         reportedTwoDirectives_.assign(names_.Entries().size() + references_.size(), false);
         // Sections Needs= takes from an included INF: named elsewhere, they are named directly.
-        for (const Reference& r : references_)
+        for (size_t k = 0; k < references_.size(); ++k) {
+            if ((k & 1023) == 1023 && Stopped()) return false;
+            const Reference& r = references_[k];
             if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) names_[names_.Index(r.name)].included = true;
-        for (const Reference& r : references_) {
+        }
+        for (Reference& r : references_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Index(r.name);
+            uint32_t entry = FindName(r.name);
+            if (entry == NameTable<NameInfo>::kMissing) entry = names_.Index(r.name);
             names_[entry].used = true;
+            r.section = names_[entry].section;
             if (r.directive != kNoDirective && r.kind == Reference::kSection) {
                 uint8_t& first = names_[entry].directive;
                 if (first == kNoDirective) first = r.directive;
                 else if (first != r.directive && !reportedTwoDirectives_[entry]) {
                     reportedTwoDirectives_[entry] = true;
-                    owned_.push_back(std::string(r.name.substr(0, kQuoteBytes)) + "] is named by both " +
+                    scratch_.assign(std::string(r.name.substr(0, kQuoteBytes)) + "] is named by both " +
                                      std::string(kDirectives[first].label) + "= and " +
                                      std::string(kDirectives[r.directive].label));
-                    Add(InfFault::kTwoDirectives, r.where, owned_.back());
+                    Add(InfFault::kTwoDirectives, r.where, scratch_);
                 }
             }
             if (names_[entry].section != NameTable<NameInfo>::kMissing || r.kind == Reference::kUseOnly) continue;
@@ -2080,7 +2116,7 @@ private:
                 Add(InfFault::kUndefinedSection, r.where, r.name);
         }
         const auto reached = [&](std::string_view name) {
-            const uint32_t entry = names_.Find(name);
+            const uint32_t entry = FindName(name);
             return (entry != NameTable<NameInfo>::kMissing && (names_[entry].used || names_[entry].models)) ||
                    IsSystemSection(name);
         };
@@ -2088,9 +2124,11 @@ private:
             if (Stopped()) return false;
             if (reached(s.name) || HoldsPlaceholder(s.name) || namedByPlaceholder_) continue;
             bool viaBase = false;
-            ForEachInstallBase(s.name, [&](std::string_view base) { viaBase = viaBase || reached(base); });
+            ForEachInstallBase(s.name, [&](std::string_view base) { viaBase = viaBase || Stopped() || reached(base); });
             if (!viaBase) Add(InfFault::kUnusedSection, s.where, s.name);
         }
+        std::string_view lastToken;
+        uint32_t lastTokenEntry = strings_.Find({});
         for (const TokenUse& t : tokens_) {
             if (Stopped()) return false;
             uint32_t dirid = 0;
@@ -2098,13 +2136,18 @@ private:
                 if (dirid == 13 && (!firstDirid13_.line || t.where.line < firstDirid13_.line)) firstDirid13_ = t.where;
                 continue;
             }
-            const uint32_t entry = strings_.Find(t.name);
+            // [Strings] is complete by now: the last answer, found or not, holds for a run of one token.
+            if (t.name.size() != lastToken.size() || !EqualNoCase(t.name, lastToken))
+                lastToken = t.name, lastTokenEntry = strings_.Find(t.name);
+            const uint32_t entry = lastTokenEntry;
             if (entry != NameTable<StringInfo>::kMissing) strings_[entry].used = true;
             else Add(InfFault::kUndefinedToken, t.where, std::string_view(t.name.data() - 1, t.name.size() + 2));
         }
         if (!ResolveDriverRules()) return false;
-        for (const auto& entry : strings_.Entries())
+        for (const auto& entry : strings_.Entries()) {
+            if (Stopped()) return false;
             if (!entry.second.used) Add(InfFault::kUnusedString, entry.second.where, entry.first);
+        }
         return true;
     }
 
@@ -2129,8 +2172,21 @@ private:
         const size_t end = from.find('.', base + 1);
         const std::string_view decoration = from.substr(base + 1, end == std::string_view::npos ? end : end - base - 1);
         if (here(decoration) || (architecture && here("NT"))) return;
-        owned_.push_back(std::string(r.name.substr(0, kQuoteBytes)) + "." + std::string(decoration.substr(0, kQuoteBytes)));
-        Add(InfFault::kNeededDecorationMissing, r.where, owned_.back());
+        scratch_.assign(r.name.substr(0, kQuoteBytes)).append(".").append(decoration.substr(0, kQuoteBytes));
+        Add(InfFault::kNeededDecorationMissing, r.where, scratch_);
+    }
+
+    // A name's entry, as names_.Find gives it. References come in runs of one
+    // name (AddReg=R,R,R..., a section's candidates): the last entry found is
+    // kept, so a run costs one look-up and a comparison per reference. Entries
+    // never move, and only a found one is kept, as Index may add the others.
+    uint32_t FindName(std::string_view name) {
+        if (lastFound_ != NameTable<NameInfo>::kMissing && name.size() == lastFoundName_.size() &&
+            EqualNoCase(name, lastFoundName_))
+            return lastFound_;
+        const uint32_t entry = names_.Find(name);
+        if (entry != NameTable<NameInfo>::kMissing) lastFound_ = entry, lastFoundName_ = name;
+        return entry;
     }
 
     // A needed section here is run as a part of the first section that needs
@@ -2140,10 +2196,8 @@ private:
         std::vector<bool> needed;
         for (const Reference& r : references_) {
             if (Stopped()) return false;
-            if (r.kind != Reference::kNeeds) continue;
-            const uint32_t entry = names_.Find(r.name);
-            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            const uint32_t section = names_[entry].section;
+            if (r.kind != Reference::kNeeds || r.section == NameTable<NameInfo>::kMissing) continue;
+            const uint32_t section = r.section;
             if (needed.empty()) needed.assign(sections_.size(), false);
             if (needed[section]) continue;
             needed[section] = true;
@@ -2152,17 +2206,17 @@ private:
             if (EqualNoCase(fromStage, stage)) continue;
             const std::string quotedName(name.substr(0, kQuoteBytes)), quotedFrom(from.substr(0, kQuoteBytes));
             if (!fromStage.empty() && !stage.empty()) {
-                owned_.push_back(quotedName + "] is a ." + std::string(stage) + " section, but [" + quotedFrom +
+                scratch_.assign(quotedName + "] is a ." + std::string(stage) + " section, but [" + quotedFrom +
                                  "], the first to need it, is a ." + std::string(fromStage) + " one");
-                Add(InfFault::kNeededOtherStage, r.where, owned_.back());
+                Add(InfFault::kNeededOtherStage, r.where, scratch_);
             } else if (!fromStage.empty()) {
-                owned_.push_back(quotedName + "] should end in ." + std::string(fromStage) + ", as [" + quotedFrom +
+                scratch_.assign(quotedName + "] should end in ." + std::string(fromStage) + ", as [" + quotedFrom +
                                  "], the first section to need it, does");
-                Add(InfFault::kNeededWithoutStage, r.where, owned_.back());
+                Add(InfFault::kNeededWithoutStage, r.where, scratch_);
             } else {
-                owned_.push_back(quotedName + "] is a ." + std::string(stage) + " section, but [" + quotedFrom +
+                scratch_.assign(quotedName + "] is a ." + std::string(stage) + " section, but [" + quotedFrom +
                                  "], which needs it, is an install section of no stage");
-                Add(InfFault::kNeededStageByInstall, r.where, owned_.back());
+                Add(InfFault::kNeededStageByInstall, r.where, scratch_);
             }
         }
         return true;
@@ -2174,6 +2228,13 @@ private:
     uint16_t codePage_;
     bool (*ansiToUtf8_)(const char*, size_t, uint16_t, std::string&);
     std::string quoted_;
+    std::string_view lastFoundName_;
+    uint32_t lastFound_ = NameTable<NameInfo>::kMissing;
+    // A message's text composed for Add, which copies it: one buffer for all.
+    std::string scratch_;
+    // The last argument's text and where the pool has it: many reports in a row quote one name.
+    std::string lastRaw_;
+    uint32_t lastArgument_ = UINT32_MAX;
     char letters_[static_cast<size_t>(InfFault::kCount)];
     const std::atomic<bool>* stop_;
     InfReport report_;
