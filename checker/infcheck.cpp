@@ -275,6 +275,84 @@ private:
     std::vector<std::pair<std::string_view, Info>> entries_;
 };
 
+// A list that grows a block at a time. A vector of a million references grows
+// by copying all of them into memory not yet touched, milliseconds in which no
+// stop is looked at; here each block is new and nothing moves. Cleared, it
+// keeps its blocks for the next check.
+template <typename T>
+class BlockList {
+public:
+    static constexpr size_t kBlock = 4096;
+
+    void push_back(const T& value) {
+        if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
+        blocks_[size_ / kBlock][size_ % kBlock] = value;
+        ++size_;
+    }
+    T& operator[](size_t k) { return blocks_[k / kBlock][k % kBlock]; }
+    const T& operator[](size_t k) const { return blocks_[k / kBlock][k % kBlock]; }
+    T& back() { return (*this)[size_ - 1]; }
+    const T& front() const { return (*this)[0]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+
+    template <typename List, typename Item>
+    struct Iterator {
+        List* list;
+        size_t at;
+        Item& operator*() const { return (*list)[at]; }
+        Item* operator->() const { return &(*list)[at]; }
+        Iterator& operator++() { return ++at, *this; }
+        bool operator!=(const Iterator& o) const { return at != o.at; }
+    };
+    Iterator<BlockList, T> begin() { return {this, 0}; }
+    Iterator<BlockList, T> end() { return {this, size_}; }
+    Iterator<const BlockList, const T> begin() const { return {this, 0}; }
+    Iterator<const BlockList, const T> end() const { return {this, size_}; }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
+// Hashes, open addressed in one block: a set of nodes took a free per hash
+// when a check of a hundred thousand decorations ended. As a filter it may
+// say yes to a hash it was not given (its low bit is forced), never no to one.
+class HashSet {
+public:
+    void insert(uint64_t hash) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        if (Place(slots_, hash | 1)) ++count_;
+    }
+    bool contains(uint64_t hash) const {
+        if (slots_.empty()) return false;
+        hash |= 1;
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == hash) return true;
+            if (slots_[at] == 0) return false;
+        }
+    }
+
+private:
+    static bool Place(std::vector<uint64_t>& slots, uint64_t hash) {
+        size_t at = hash & (slots.size() - 1);
+        while (slots[at] != 0 && slots[at] != hash) at = (at + 1) & (slots.size() - 1);
+        if (slots[at] == hash) return false;
+        slots[at] = hash;
+        return true;
+    }
+    void Grow() {
+        std::vector<uint64_t> grown(slots_.empty() ? 64 : slots_.size() * 2, 0);
+        for (const uint64_t h : slots_)
+            if (h) Place(grown, h);
+        slots_.swap(grown);
+    }
+    std::vector<uint64_t> slots_;
+    size_t count_ = 0;
+};
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -604,8 +682,9 @@ struct LineParts {
     bool closed = false;  // the header has its "]"
     bool hasKey = false;
     Span key;
-    std::vector<Span> values;
-    std::vector<Span> tokens;  // "%name%", percents included
+    // Blocks: one entry of half a million fields or tokens grows without copying them.
+    BlockList<Span> values;
+    BlockList<Span> tokens;  // "%name%", percents included
     std::vector<std::pair<size_t, uint32_t>> segments;  // each physical line's start and number
 
     void Reset() {
@@ -733,12 +812,13 @@ struct InfCheckTables {
     std::vector<SectionInfo> sections;
     NameTable<NameInfo> names;
     NameSet keys;  // of the current section, for the duplicates
-    std::vector<Reference> references, candidates;
+    BlockList<Reference> references, candidates;
     std::deque<std::string> owned;  // composed names; a deque never moves them
-    std::vector<TokenUse> tokens;
+    BlockList<TokenUse> tokens;
     NameTable<StringInfo> strings;
-    std::vector<Reference> copyRefs;
-    std::vector<FileLine> fileLines;
+    BlockList<Reference> copyRefs;
+    BlockList<FileLine> fileLines;
+    BlockList<InfProblem> problems;
     NameTable<NameInfo> destinations;  // of the files copied
 
     // Empty, with the memory of the big ones kept (their elements need no destructor).
@@ -754,37 +834,12 @@ struct InfCheckTables {
         strings.Clear();
         copyRefs.clear();
         fileLines.clear();
+        problems.clear();
         destinations.Clear();
     }
 };
 
 namespace {
-
-// By line, then column, keeping the order of reports at one place. Each pass
-// of the check reports in the order of the text, so the list is a few sorted
-// runs: merging them costs a walk per run, where sorting half a million
-// problems again costs twenty.
-void SortByPlace(std::vector<InfProblem>& problems) {
-    const auto before = [](const InfProblem& a, const InfProblem& b) {
-        return a.line != b.line ? a.line < b.line : a.column < b.column;
-    };
-    std::vector<size_t> bounds{0};
-    for (size_t k = 1; k < problems.size(); ++k)
-        if (before(problems[k], problems[k - 1])) bounds.push_back(k);
-    bounds.push_back(problems.size());
-    if (bounds.size() > 64) return std::stable_sort(problems.begin(), problems.end(), before);
-    while (bounds.size() > 2) {
-        std::vector<size_t> merged{0};
-        for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
-            if (k + 2 < bounds.size())
-                std::inplace_merge(problems.begin() + static_cast<ptrdiff_t>(bounds[k]),
-                                   problems.begin() + static_cast<ptrdiff_t>(bounds[k + 1]),
-                                   problems.begin() + static_cast<ptrdiff_t>(bounds[k + 2]), before);
-            merged.push_back(bounds[std::min(k + 2, bounds.size() - 1)]);
-        }
-        bounds.swap(merged);
-    }
-}
 
 // One check; what it collects lives in the tables it is given.
 class Checker {
@@ -792,7 +847,7 @@ public:
     Checker(const char* text, size_t length, bool inf, const InfSource& source, InfCheckTables& tables)
         : text_(text), length_(length), inf_(inf), utf16_(source.utf16OnDisk), codePage_(source.codePage),
           ansiToUtf8_(source.ansiToUtf8), stop_(source.stop),
-          arguments_(tables.arguments), sections_(tables.sections), names_(tables.names), keys_(tables.keys),
+          problems_(tables.problems), arguments_(tables.arguments), sections_(tables.sections), names_(tables.names), keys_(tables.keys),
           references_(tables.references), candidates_(tables.candidates), owned_(tables.owned),
           tokens_(tables.tokens), strings_(tables.strings), copyRefs_(tables.copyRefs), fileLines_(tables.fileLines),
           destinations_(tables.destinations) {
@@ -824,10 +879,7 @@ public:
         if (nonAsciiText_.line) Add(InfFault::kNonAsciiText, nonAsciiText_, nonAsciiRun_);
         else if (nonAsciiComment_.line) Add(InfFault::kNonAsciiComment, nonAsciiComment_, {});
         if (inf_ && !Resolve()) return std::move(report_);
-        SortByPlace(report_.problems);
-        for (const InfProblem& p : report_.problems)
-            (p.severity == InfSeverity::kError ? report_.errors : report_.warnings)++;
-        report_.problems.shrink_to_fit();
+        if (!Finish()) report_.problems = std::vector<InfProblem>();
         return std::move(report_);
     }
 
@@ -879,8 +931,47 @@ private:
     void Add(InfFault fault, const Where& where, std::string_view argument) {
         const char letter = letters_[static_cast<size_t>(fault)];
         if (letter == 'N') return;
-        report_.problems.push_back({where.line, where.column, where.length, Argument(argument), fault,
+        problems_.push_back({where.line, where.column, where.length, Argument(argument), fault,
                                     letter == 'W' ? InfSeverity::kWarning : InfSeverity::kError});
+    }
+
+    // The problems into the report by line, then column, keeping the order of
+    // reports at one place; false when stopped first. Each pass reports in the
+    // order of the text, so the list is a few sorted runs, merged in one walk
+    // (sorting half a million again cost twenty) into a vector of its size.
+    bool Finish() {
+        const auto before = [](const InfProblem& a, const InfProblem& b) {
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        };
+        const size_t n = problems_.size();
+        std::vector<std::pair<size_t, size_t>> runs;  // [begin, end) of each, in order
+        for (size_t k = 0; k < n; ++k) {
+            if ((k & 0xFFFF) == 0xFFFF && Stopped()) return false;
+            if (k == 0 || before(problems_[k], problems_[k - 1])) {
+                if (!runs.empty()) runs.back().second = k;
+                runs.push_back({k, n});
+            }
+        }
+        std::vector<InfProblem>& out = report_.problems;
+        out.reserve(n);
+        const bool fewRuns = runs.size() <= 64;
+        if (!fewRuns) runs.assign(1, {0, n});  // copied as found, then sorted
+        while (runs.size() > 1) {
+            if ((out.size() & 0xFFFF) == 0xFFFF && Stopped()) return false;
+            // The earliest run wins a tie: it was reported first.
+            size_t best = 0;
+            for (size_t r = 1; r < runs.size(); ++r)
+                if (before(problems_[runs[r].first], problems_[runs[best].first])) best = r;
+            out.push_back(problems_[runs[best].first++]);
+            if (runs[best].first == runs[best].second) runs.erase(runs.begin() + static_cast<ptrdiff_t>(best));
+        }
+        for (size_t k = runs.empty() ? n : runs[0].first; k < (runs.empty() ? n : runs[0].second); ++k) {
+            if ((k & 0xFFFF) == 0xFFFF && Stopped()) return false;
+            out.push_back(problems_[k]);
+        }
+        if (!fewRuns) std::stable_sort(out.begin(), out.end(), before);
+        for (const InfProblem& p : out) (p.severity == InfSeverity::kError ? report_.errors : report_.warnings)++;
+        return true;
     }
 
     // ---- the line scanner ----
@@ -973,7 +1064,7 @@ private:
 
             size_t commentStart = kNone;
             for (size_t i = s; i < e; ++i) {
-                if ((i & 0xFFFF) == 0 && Stopped()) return;  // a line of megabytes
+                if ((i & 0xFFF) == 0 && Stopped()) return;  // a line of megabytes
                 const char c = text_[i];
                 if (inToken) {
                     if (c == '%') {
@@ -1074,7 +1165,7 @@ private:
         // Once [Manufacturer] has named the models sections, no other section's
         // entries need keeping for the second pass.
         mayBeModels_ = !manufacturerSeen_ || modelsByString_ || names_[entry].models ||
-                       modelsHashes_.count(NameTable<NameInfo>::NameHash(name)) != 0;
+                       modelsHashes_.contains(NameTable<NameInfo>::NameHash(name));
         plainSection_ = !inVersion_ && !inStrings_ && !inManufacturer_ && !inDestinationDirs_ &&
                         !StartsNoCase(name, "sourcedisks");
         if (inVersion_ && !versionWhere_.line) versionWhere_ = where;
@@ -1353,8 +1444,10 @@ private:
         }
         names_[names_.Index(raw)].models = true;
         const uint64_t rawHash = HashMore(kHashStart, raw);
-        for (uint32_t d = 0; d < entry.decorations; ++d)
+        for (uint32_t d = 0; d < entry.decorations; ++d) {
+            if ((d & 1023) == 1023 && Stopped()) return;
             modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(rawHash, decorations_[entry.firstDecoration + d].first));
+        }
     }
 
     // A value with its %strings% put in; empty when one is not defined. Kept
@@ -1632,6 +1725,20 @@ private:
         if (letters_[static_cast<size_t>(InfFault::kServiceRegistryConflict)] == 'N' || services_.empty() ||
             hkrLines_.empty())
             return true;
+        // Only a service that two install sections set up can have its values set two ways.
+        struct FirstInstall {
+            std::string_view install;
+        };
+        NameTable<FirstInstall> firstInstall;
+        bool twice = false;
+        for (size_t k = 0; k < services_.size() && !twice; ++k) {
+            if ((k & 1023) == 1023 && Stopped()) return false;
+            bool made = false;
+            FirstInstall& first = firstInstall[firstInstall.Index(services_[k].service, &made)];
+            if (made) first.install = services_[k].install;
+            else twice = !EqualNoCase(first.install, services_[k].install);
+        }
+        if (!twice) return true;
         if (!LearnArchitectures() || !LearnModelsHomes()) return false;
         const auto sectionOf = [&](std::string_view name) {
             const uint32_t entry = FindName(name);
@@ -2238,6 +2345,7 @@ private:
     char letters_[static_cast<size_t>(InfFault::kCount)];
     const std::atomic<bool>* stop_;
     InfReport report_;
+    BlockList<InfProblem>& problems_;  // as found; Finish puts them in order into the report
     std::unordered_map<std::string, uint32_t>& arguments_;
     uint32_t lineNumber_ = 1;
 
@@ -2271,7 +2379,7 @@ private:
 
     std::vector<ModelsEntry> models_;
     std::vector<std::pair<std::string_view, Where>> decorations_;
-    std::unordered_set<uint64_t> modelsHashes_;
+    HashSet modelsHashes_;
     bool modelsByString_ = false, namedByPlaceholder_ = false;
     std::vector<bool> reportedTwoDirectives_;
     std::vector<uint32_t> stringCounts_;  // keys of each [Strings] section, by section
@@ -2305,13 +2413,13 @@ private:
     bool learnedModelsHomes_ = false;
     std::vector<uint8_t> architectures_;  // by section, kUnknownArchitectures until asked
     Where firstDirid13_{0, 0, 0};
-    std::vector<Reference>& references_;
-    std::vector<Reference>& candidates_;
+    BlockList<Reference>& references_;
+    BlockList<Reference>& candidates_;
     std::deque<std::string>& owned_;
-    std::vector<TokenUse>& tokens_;
+    BlockList<TokenUse>& tokens_;
     NameTable<StringInfo>& strings_;
-    std::vector<Reference>& copyRefs_;
-    std::vector<FileLine>& fileLines_;
+    BlockList<Reference>& copyRefs_;
+    BlockList<FileLine>& fileLines_;
     NameTable<NameInfo>& destinations_;
     uint32_t occurrence_ = 0;  // counts section headers
 };

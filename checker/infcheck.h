@@ -137,7 +137,8 @@ struct InfSource {
     std::string_view fileName;
     bool utf16OnDisk = false;
     // Set by another thread when the answer is no longer wanted (the text
-    // changed): the check ends soon after, with a report of what it had found.
+    // changed): the check ends within about a millisecond of work, its report
+    // holding no problem.
     const std::atomic<bool>* stop = nullptr;
     InfMode mode = kDefaultInfMode;
     // Numbers not to report (InfFaultNumber's), in any order.
