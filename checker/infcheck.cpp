@@ -4,6 +4,7 @@
 #include "infcheck.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -196,9 +197,11 @@ public:
     static constexpr uint32_t kMissing = UINT32_MAX;
 
     // The entry of `name`, made with a default Info when missing (`made` says which).
-    uint32_t Index(std::string_view name, bool* made = nullptr) {
+    uint32_t Index(std::string_view name, bool* made = nullptr) { return Index(name, HashMore(kHashStart, name), made); }
+    // The same, the name's HashMore from kHashStart worked out already.
+    uint32_t Index(std::string_view name, uint64_t nameHash, bool* made) {
         if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
-        const uint64_t hash = Spread(NoCaseHash()(name));
+        const uint64_t hash = Spread(static_cast<size_t>(nameHash));
         for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[at];
             if (slot.entry == kMissing) {
@@ -719,6 +722,7 @@ struct Value {
 struct SectionInfo {
     std::string_view name;
     Where where;
+    uint32_t entry;  // its name's in the names table: a header of a megabyte is hashed once
     bool hasInclude = false;
     // Its entries, in any order: two sections that say the same have the same sum.
     uint64_t content = 0;
@@ -879,7 +883,10 @@ public:
         if (nonAsciiText_.line) Add(InfFault::kNonAsciiText, nonAsciiText_, nonAsciiRun_);
         else if (nonAsciiComment_.line) Add(InfFault::kNonAsciiComment, nonAsciiComment_, {});
         if (inf_ && !Resolve()) return std::move(report_);
-        if (!Finish()) report_.problems = std::vector<InfProblem>();
+        if (!Finish()) {
+            report_.problems = std::vector<InfProblem>();
+            report_.errors = report_.warnings = 0;
+        }
         return std::move(report_);
     }
 
@@ -903,7 +910,9 @@ private:
                                             });
         const size_t k = after == line.segments.begin() ? 0 : static_cast<size_t>(after - line.segments.begin()) - 1;
         size_t stop = begin;
-        while (stop < end && stop < length_ && text_[stop] != '\n' && text_[stop] != '\r') ++stop;
+        const size_t last = std::min(end, length_);
+        while (stop + 8 <= last && !HasByte(Word(text_ + stop), '\n') && !HasByte(Word(text_ + stop), '\r')) stop += 8;
+        while (stop < last && text_[stop] != '\n' && text_[stop] != '\r') ++stop;
         return {line.segments[k].second, static_cast<uint32_t>(begin - line.segments[k].first + 1),
                 static_cast<uint32_t>(stop - begin)};
     }
@@ -946,7 +955,8 @@ private:
         const size_t n = problems_.size();
         std::vector<std::pair<size_t, size_t>> runs;  // [begin, end) of each, in order
         for (size_t k = 0; k < n; ++k) {
-            if ((k & 0xFFFF) == 0xFFFF && Stopped()) return false;
+            if ((k & 0x3FFF) == 0x3FFF && Stopped()) return false;
+            (problems_[k].severity == InfSeverity::kError ? report_.errors : report_.warnings)++;
             if (k == 0 || before(problems_[k], problems_[k - 1])) {
                 if (!runs.empty()) runs.back().second = k;
                 runs.push_back({k, n});
@@ -957,7 +967,7 @@ private:
         const bool fewRuns = runs.size() <= 64;
         if (!fewRuns) runs.assign(1, {0, n});  // copied as found, then sorted
         while (runs.size() > 1) {
-            if ((out.size() & 0xFFFF) == 0xFFFF && Stopped()) return false;
+            if ((out.size() & 0x3FFF) == 0x3FFF && Stopped()) return false;
             // The earliest run wins a tie: it was reported first.
             size_t best = 0;
             for (size_t r = 1; r < runs.size(); ++r)
@@ -966,15 +976,38 @@ private:
             if (runs[best].first == runs[best].second) runs.erase(runs.begin() + static_cast<ptrdiff_t>(best));
         }
         for (size_t k = runs.empty() ? n : runs[0].first; k < (runs.empty() ? n : runs[0].second); ++k) {
-            if ((k & 0xFFFF) == 0xFFFF && Stopped()) return false;
+            if ((k & 0x3FFF) == 0x3FFF && Stopped()) return false;
             out.push_back(problems_[k]);
         }
         if (!fewRuns) std::stable_sort(out.begin(), out.end(), before);
-        for (const InfProblem& p : out) (p.severity == InfSeverity::kError ? report_.errors : report_.warnings)++;
         return true;
     }
 
     // ---- the line scanner ----
+
+    // Eight bytes at a time: a line or a name of a megabyte is crossed in a
+    // fraction of the time a byte at a time takes, between two looks at the stop.
+    static uint64_t Word(const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    static bool HasByte(uint64_t w, char c) {
+        const uint64_t v = w ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+        return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
+    }
+    // Where the physical line from `i` ends: its CR or LF, or the text's end.
+    size_t LineEnd(size_t i) const {
+        while (i + 8 <= length_ && !HasByte(Word(text_ + i), '\n') && !HasByte(Word(text_ + i), '\r')) i += 8;
+        while (i < length_ && text_[i] != '\n' && text_[i] != '\r') ++i;
+        return i;
+    }
+    // The first byte from `i` at or above 0x80, or `e`.
+    size_t SkipAscii(size_t i, size_t e) const {
+        while (i + 8 <= e && !(Word(text_ + i) & 0x8080808080808080ull)) i += 8;
+        while (i < e && !IsHigh(text_[i])) ++i;
+        return i;
+    }
 
     // A line of blanks and no-break spaces (C2 A0 in UTF-8, A0 in ANSI) before
     // any comment: white space to the reader, so not an entry.
@@ -996,7 +1029,8 @@ private:
     void NoteNonAscii(const LineParts& line, size_t s, size_t e, size_t contentEnd, bool whiteSpace) {
         if (!inf_ || utf16_ || nonAsciiText_.line) return;
         for (size_t i = s; i < e; ++i) {
-            if (!IsHigh(text_[i])) continue;
+            i = SkipAscii(i, e);
+            if (i == e) return;
             if (i < contentEnd && !whiteSpace) {
                 size_t run = i;
                 while (run < e && IsHigh(text_[run]) && run - i < kQuoteBytes) ++run;
@@ -1018,8 +1052,7 @@ private:
         for (;;) {
             if (Stopped()) return;
             const size_t s = at;
-            size_t e = s;
-            while (e < length_ && text_[e] != '\n' && text_[e] != '\r') ++e;
+            const size_t e = LineEnd(s);
             const size_t next = e + ((e + 1 < length_ && text_[e] == '\r' && text_[e + 1] == '\n') ? 2 : (e < length_ ? 1 : 0));
             line.segments.push_back({s, lineNumber_});
             at = next;
@@ -1030,8 +1063,8 @@ private:
                 while (i < e && IsBlank(text_[i])) ++i;
                 bool nbsp = false;
                 if (i < e && text_[i] == '[') {
-                    size_t close = i + 1;
-                    while (close < e && text_[close] != ']') ++close;
+                    const void* bracket = std::memchr(text_ + i + 1, ']', e - i - 1);
+                    const size_t close = bracket ? static_cast<size_t>(static_cast<const char*>(bracket) - text_) : e;
                     line.kind = LineParts::kHeader;
                     line.closed = close < e;
                     size_t nameEnd = close;
@@ -1134,6 +1167,18 @@ private:
         }
     }
 
+    // HashMore over a text of any length, the stop looked at every 64 KB: a
+    // name or value of a megabyte takes milliseconds. False when stopped.
+    bool HashInPieces(uint64_t& h, std::string_view s) const {
+        constexpr size_t kPiece = 64 * 1024;
+        for (; s.size() > kPiece; s.remove_prefix(kPiece)) {
+            h = HashMore(h, s.substr(0, kPiece));
+            if (Stopped()) return false;
+        }
+        h = HashMore(h, s);
+        return true;
+    }
+
     // ---- what the lines mean ----
 
     void OnHeader(const LineParts& line) {
@@ -1148,14 +1193,16 @@ private:
         if (!line.closed) {
             Add(inf_ ? InfFault::kUnclosedHeader : InfFault::kIniUnclosedHeader, where, name);
         }
-        const uint32_t entry = names_.Index(name);
+        uint64_t nameHash = kHashStart;
+        if (!HashInPieces(nameHash, name)) return;
+        const uint32_t entry = names_.Index(name, nameHash, nullptr);
         if (names_[entry].section != NameTable<NameInfo>::kMissing) {
             Add(inf_ ? InfFault::kDuplicateSection : InfFault::kIniDuplicateSection, where, name);
             current_ = names_[entry].section;
         } else {
             current_ = static_cast<uint32_t>(sections_.size());
             names_[entry].section = current_;
-            sections_.push_back({name, where});
+            sections_.push_back({name, where, entry});
         }
         inVersion_ = EqualNoCase(name, "version");
         inStrings_ = IsStringsSection(name);
@@ -1194,7 +1241,8 @@ private:
             uint64_t h = HashMore(kHashStart, Trim(key));
             for (size_t k = 0; k < line.values.size(); ++k) {
                 if ((k & 1023) == 1023 && Stopped()) return;
-                h = HashMore(HashMore(h, ","), Trim(View(line.values[k])));
+                h = HashMore(h, ",");
+                if (!HashInPieces(h, Trim(View(line.values[k])))) return;
             }
             h ^= h >> 29;
             sections_[current_].content += h * 0xBF58476D1CE4E5B9ull;
@@ -1338,7 +1386,8 @@ private:
         const std::string_view v = Unquote(View(s));
         // One look at each letter for the usual name; the marks send it the long way.
         bool marked = false;
-        for (const char c : v) marked = marked || c == '%' || c == '\n' || c == '\r' || c == '@' || c == '#';
+        for (size_t k = 0; k < v.size() && !marked; ++k)
+            marked = v[k] == '%' || v[k] == '\n' || v[k] == '\r' || v[k] == '@' || v[k] == '#';
         if (marked && (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r') || HoldsPlaceholder(v))) return {};
         return v;
     }
@@ -1590,7 +1639,7 @@ private:
         for (const Reference& r : candidates_) {
             if (Stopped()) return false;
             if (r.name.empty()) continue;
-            const uint32_t entry = FindName(sections_[r.from].name);
+            const uint32_t entry = sections_[r.from].entry;
             if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) modelsHome_.emplace(r.name, r.from);
         }
         learnedModelsHomes_ = true;
@@ -2045,7 +2094,7 @@ private:
         size_t devices = 0;
         for (const Reference& r : candidates_) {
             if (Stopped()) return false;
-            const uint32_t entry = FindName(sections_[r.from].name);
+            const uint32_t entry = sections_[r.from].entry;
             if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) ++devices;
         }
         if (devices == 0 && !modelsByString_) Add(InfFault::kNoDevices, manufacturerWhere_, {});
@@ -2181,7 +2230,7 @@ private:
             });
         }
         const auto isModels = [&](uint32_t section) {
-            const uint32_t entry = FindName(sections_[section].name);
+            const uint32_t entry = sections_[section].entry;
             return entry != NameTable<NameInfo>::kMissing && names_[entry].models;
         };
         reportedTwoDirectives_.assign(names_.Entries().size() + references_.size(), false);
@@ -2229,7 +2278,8 @@ private:
         };
         for (const SectionInfo& s : sections_) {
             if (Stopped()) return false;
-            if (reached(s.name) || HoldsPlaceholder(s.name) || namedByPlaceholder_) continue;
+            const bool named = names_[s.entry].used || names_[s.entry].models || IsSystemSection(s.name);
+            if (named || HoldsPlaceholder(s.name) || namedByPlaceholder_) continue;
             bool viaBase = false;
             ForEachInstallBase(s.name, [&](std::string_view base) { viaBase = viaBase || Stopped() || reached(base); });
             if (!viaBase) Add(InfFault::kUnusedSection, s.where, s.name);
@@ -2377,8 +2427,8 @@ private:
     Where nonAsciiText_{0, 0, 0}, nonAsciiComment_{0, 0, 0};
     std::string_view nonAsciiRun_;
 
-    std::vector<ModelsEntry> models_;
-    std::vector<std::pair<std::string_view, Where>> decorations_;
+    BlockList<ModelsEntry> models_;
+    BlockList<std::pair<std::string_view, Where>> decorations_;
     HashSet modelsHashes_;
     bool modelsByString_ = false, namedByPlaceholder_ = false;
     std::vector<bool> reportedTwoDirectives_;
