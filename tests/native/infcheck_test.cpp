@@ -599,6 +599,34 @@ TEST(InfCheck, ReportCountsAndOrder) {
     }
 }
 
+// Reports made out of the text's order come out by place, those at one place in
+// the order they were made: service install sections named last to first get
+// their four missing keys each, whether a few runs are merged or many sorted.
+TEST(InfCheck, ReportsOutOfOrderComeOutByPlace) {
+    for (const int count : {10, 100}) {
+        SCOPED_TRACE(count);
+        std::string text = kHead + "[A]\n";
+        for (int k = count; k > 0; --k) text += "AddService=S" + std::to_string(k) + ",2,Svc" + std::to_string(k) + "\n";
+        for (int k = 1; k <= count; ++k) text += "[Svc" + std::to_string(k) + "]\n";
+        const vp::InfReport report = Check(text);
+        std::vector<std::string> missing;
+        for (size_t k = 0; k < report.problems.size(); ++k) {
+            const vp::InfProblem& p = report.problems[k];
+            if (k > 0) {
+                const vp::InfProblem& q = report.problems[k - 1];
+                EXPECT_TRUE(q.line < p.line || (q.line == p.line && q.column <= p.column)) << k;
+            }
+            if (p.fault == InfFault::kMissingServiceKey) missing.push_back(vp::InfProblemMessage(report, p));
+        }
+        ASSERT_EQ(missing.size(), 4u * count);
+        for (size_t k = 0; k < missing.size(); ++k)
+            EXPECT_NE(missing[k].find(std::string(k % 4 == 0 ? "ServiceType" : k % 4 == 1 ? "StartType"
+                                                   : k % 4 == 2 ? "ErrorControl" : "ServiceBinary")),
+                      std::string::npos) << missing[k];
+        EXPECT_EQ(report.errors + report.warnings, report.problems.size());
+    }
+}
+
 // A million problems stay within 64 MB: small records, each argument text kept once.
 TEST(InfCheck, AMillionProblemsFitTheBudget) {
     std::string text = kHead + "[A]\n";
