@@ -4,6 +4,7 @@
 #include "infcheck.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -104,6 +105,26 @@ const Rule kRules[] = {
     {InfFault::kMissingServiceKey, "INF1013", 0, "service install section [", "=, which every service needs"},
     {InfFault::kRegistryConflict, "INF1331", 0, "registry value ",
      ": the last install section run decides what it holds"},
+    {InfFault::kMissingValue, "INF1006", 0, "", "= has no value, and Windows needs one"},
+    {InfFault::kNoServiceName, "INF1006", 0, "AddService= names no service",
+     "; only a device without a driver of its own (flag 0x2) may leave the name empty"},
+    {InfFault::kBadRegistryRoot, "INF1014", 0, "registry root ", " is none of HKCR, HKCU, HKLM, HKU and HKR"},
+    {InfFault::kNoSourcePath, "INF1016", 0, "file ",
+     " is copied, but nothing says where from: the INF has [SourceDisksFiles] or [SourceDisksNames] "
+     "without the other, and no LayoutFile="},
+    {InfFault::kNoPlatformCatalog, "INF1233", 0, "[Version] has no CatalogFile= for ",
+     ": it names only other platforms' catalogs, and signing needs one for each platform installed"},
+    {InfFault::kNeededMissing, "INF1315", 0, "Needs names [",
+     "], which is not in this INF, and no section of it includes another INF that could have it"},
+    {InfFault::kNeededDecorationMissing, "INF1316", 0, "Needs finds no [",
+     "]: the needed section is here only in forms for other platforms"},
+    {InfFault::kNeededOtherStage, "INF1310", 0, "needed section [", ""},
+    {InfFault::kNeededWithoutStage, "INF1311", 0, "needed section [", ""},
+    {InfFault::kNeededStageByInstall, "INF1312", 0, "needed section [", ""},
+    {InfFault::kRegistryValueNotHkr, "INF1321", 0, "a value is set under ",
+     ", not under HKR: an isolated driver package sets values only under its own keys"},
+    {InfFault::kServiceRegistryConflict, "INF1332", 0, "registry value ",
+     ": the last service install section run decides what it holds"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -176,9 +197,11 @@ public:
     static constexpr uint32_t kMissing = UINT32_MAX;
 
     // The entry of `name`, made with a default Info when missing (`made` says which).
-    uint32_t Index(std::string_view name, bool* made = nullptr) {
+    uint32_t Index(std::string_view name, bool* made = nullptr) { return Index(name, HashMore(kHashStart, name), made); }
+    // The same, the name's HashMore from kHashStart worked out already.
+    uint32_t Index(std::string_view name, uint64_t nameHash, bool* made) {
         if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
-        const uint64_t hash = Spread(NoCaseHash()(name));
+        const uint64_t hash = Spread(static_cast<size_t>(nameHash));
         for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[at];
             if (slot.entry == kMissing) {
@@ -255,6 +278,84 @@ private:
     std::vector<std::pair<std::string_view, Info>> entries_;
 };
 
+// A list that grows a block at a time. A vector of a million references grows
+// by copying all of them into memory not yet touched, milliseconds in which no
+// stop is looked at; here each block is new and nothing moves. Cleared, it
+// keeps its blocks for the next check.
+template <typename T>
+class BlockList {
+public:
+    static constexpr size_t kBlock = 4096;
+
+    void push_back(const T& value) {
+        if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
+        blocks_[size_ / kBlock][size_ % kBlock] = value;
+        ++size_;
+    }
+    T& operator[](size_t k) { return blocks_[k / kBlock][k % kBlock]; }
+    const T& operator[](size_t k) const { return blocks_[k / kBlock][k % kBlock]; }
+    T& back() { return (*this)[size_ - 1]; }
+    const T& front() const { return (*this)[0]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+
+    template <typename List, typename Item>
+    struct Iterator {
+        List* list;
+        size_t at;
+        Item& operator*() const { return (*list)[at]; }
+        Item* operator->() const { return &(*list)[at]; }
+        Iterator& operator++() { return ++at, *this; }
+        bool operator!=(const Iterator& o) const { return at != o.at; }
+    };
+    Iterator<BlockList, T> begin() { return {this, 0}; }
+    Iterator<BlockList, T> end() { return {this, size_}; }
+    Iterator<const BlockList, const T> begin() const { return {this, 0}; }
+    Iterator<const BlockList, const T> end() const { return {this, size_}; }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
+// Hashes, open addressed in one block: a set of nodes took a free per hash
+// when a check of a hundred thousand decorations ended. As a filter it may
+// say yes to a hash it was not given (its low bit is forced), never no to one.
+class HashSet {
+public:
+    void insert(uint64_t hash) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        if (Place(slots_, hash | 1)) ++count_;
+    }
+    bool contains(uint64_t hash) const {
+        if (slots_.empty()) return false;
+        hash |= 1;
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == hash) return true;
+            if (slots_[at] == 0) return false;
+        }
+    }
+
+private:
+    static bool Place(std::vector<uint64_t>& slots, uint64_t hash) {
+        size_t at = hash & (slots.size() - 1);
+        while (slots[at] != 0 && slots[at] != hash) at = (at + 1) & (slots.size() - 1);
+        if (slots[at] == hash) return false;
+        slots[at] = hash;
+        return true;
+    }
+    void Grow() {
+        std::vector<uint64_t> grown(slots_.empty() ? 64 : slots_.size() * 2, 0);
+        for (const uint64_t h : slots_)
+            if (h) Place(grown, h);
+        slots_.swap(grown);
+    }
+    std::vector<uint64_t> slots_;
+    size_t count_ = 0;
+};
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -309,6 +410,20 @@ bool IsInstallDecoration(std::string_view part) {
     return false;
 }
 
+// The stage an install section's name ends in (".Services" of [X.NT.Services]),
+// without its dot; empty for an install section itself or any other name.
+std::string_view StageOf(std::string_view name) {
+    static constexpr std::string_view kStages[] = {"hw", "services", "coinstallers", "interfaces", "components",
+                                                   "software", "filters", "wdf", "events", "logconfigoverride",
+                                                   "factdef"};
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    const std::string_view last = name.substr(dot + 1);
+    for (const std::string_view stage : kStages)
+        if (EqualNoCase(last, stage)) return last;
+    return {};
+}
+
 // The architecture an install section names in its first NT decoration, one
 // bit each (x86, amd64, arm, arm64, ia64); 0 for plain NT or none. `base` gets
 // the length of the name before that decoration (the whole name without one).
@@ -326,6 +441,17 @@ uint8_t ArchitectureOf(std::string_view name, size_t& base) {
         }
         dot = next;
     }
+    return 0;
+}
+
+// The architecture a decoration such as "NTamd64.10.0...16299" names, as
+// ArchitectureOf gives it; 0 for plain NT, a build's placeholder or none.
+uint8_t DecorationArchitecture(std::string_view decoration) {
+    static constexpr std::string_view kArchitectures[] = {"x86", "amd64", "arm", "arm64", "ia64"};
+    const std::string_view part = decoration.substr(0, decoration.find('.'));
+    if (!StartsNoCase(part, "nt")) return 0;
+    for (size_t a = 0; a < 5; ++a)
+        if (EqualNoCase(part.substr(2), kArchitectures[a])) return static_cast<uint8_t>(1u << a);
     return 0;
 }
 
@@ -559,8 +685,9 @@ struct LineParts {
     bool closed = false;  // the header has its "]"
     bool hasKey = false;
     Span key;
-    std::vector<Span> values;
-    std::vector<Span> tokens;  // "%name%", percents included
+    // Blocks: one entry of half a million fields or tokens grows without copying them.
+    BlockList<Span> values;
+    BlockList<Span> tokens;  // "%name%", percents included
     std::vector<std::pair<size_t, uint32_t>> segments;  // each physical line's start and number
 
     void Reset() {
@@ -579,6 +706,7 @@ struct Where {
 // A keyless line: a file list's file, a registry list's line, ...
 struct FileLine {
     uint32_t section;
+    bool value;  // as a registry line, it sets a value: it names one or gives data, and is no key only
     std::string_view name;  // the source name: the second field, else the first
     Where where;
     std::string_view destination;  // the first field
@@ -594,6 +722,7 @@ struct Value {
 struct SectionInfo {
     std::string_view name;
     Where where;
+    uint32_t entry;  // its name's in the names table: a header of a megabyte is hashed once
     bool hasInclude = false;
     // Its entries, in any order: two sections that say the same have the same sum.
     uint64_t content = 0;
@@ -619,6 +748,8 @@ struct Reference {
     Where where;
     uint32_t from;  // the section it stands in
     uint8_t directive = kNoDirective;  // which names it, in kDirectives
+    // The section it names, looked up once by the second pass for all the rules after it.
+    uint32_t section = UINT32_MAX;
 };
 
 // Directives whose values name sections: every field, or the given ones (from 1).
@@ -685,12 +816,13 @@ struct InfCheckTables {
     std::vector<SectionInfo> sections;
     NameTable<NameInfo> names;
     NameSet keys;  // of the current section, for the duplicates
-    std::vector<Reference> references, candidates;
+    BlockList<Reference> references, candidates;
     std::deque<std::string> owned;  // composed names; a deque never moves them
-    std::vector<TokenUse> tokens;
+    BlockList<TokenUse> tokens;
     NameTable<StringInfo> strings;
-    std::vector<Reference> copyRefs;
-    std::vector<FileLine> fileLines;
+    BlockList<Reference> copyRefs;
+    BlockList<FileLine> fileLines;
+    BlockList<InfProblem> problems;
     NameTable<NameInfo> destinations;  // of the files copied
 
     // Empty, with the memory of the big ones kept (their elements need no destructor).
@@ -706,6 +838,7 @@ struct InfCheckTables {
         strings.Clear();
         copyRefs.clear();
         fileLines.clear();
+        problems.clear();
         destinations.Clear();
     }
 };
@@ -718,7 +851,7 @@ public:
     Checker(const char* text, size_t length, bool inf, const InfSource& source, InfCheckTables& tables)
         : text_(text), length_(length), inf_(inf), utf16_(source.utf16OnDisk), codePage_(source.codePage),
           ansiToUtf8_(source.ansiToUtf8), stop_(source.stop),
-          arguments_(tables.arguments), sections_(tables.sections), names_(tables.names), keys_(tables.keys),
+          problems_(tables.problems), arguments_(tables.arguments), sections_(tables.sections), names_(tables.names), keys_(tables.keys),
           references_(tables.references), candidates_(tables.candidates), owned_(tables.owned),
           tokens_(tables.tokens), strings_(tables.strings), copyRefs_(tables.copyRefs), fileLines_(tables.fileLines),
           destinations_(tables.destinations) {
@@ -742,6 +875,7 @@ public:
             // meanwhile waits for a stopped check no longer than one line takes.
             if (Stopped()) return std::move(report_);
             ReadLine(at, line);
+            if (Stopped()) return std::move(report_);  // ReadLine gives up inside a long line
             if (line.kind == LineParts::kHeader) OnHeader(line);
             else if (line.kind == LineParts::kEntry) OnEntry(line);
         }
@@ -749,13 +883,10 @@ public:
         if (nonAsciiText_.line) Add(InfFault::kNonAsciiText, nonAsciiText_, nonAsciiRun_);
         else if (nonAsciiComment_.line) Add(InfFault::kNonAsciiComment, nonAsciiComment_, {});
         if (inf_ && !Resolve()) return std::move(report_);
-        std::stable_sort(report_.problems.begin(), report_.problems.end(),
-                         [](const InfProblem& a, const InfProblem& b) {
-                             return a.line != b.line ? a.line < b.line : a.column < b.column;
-                         });
-        for (const InfProblem& p : report_.problems)
-            (p.severity == InfSeverity::kError ? report_.errors : report_.warnings)++;
-        report_.problems.shrink_to_fit();
+        if (!Finish()) {
+            report_.problems = std::vector<InfProblem>();
+            report_.errors = report_.warnings = 0;
+        }
         return std::move(report_);
     }
 
@@ -779,12 +910,21 @@ private:
                                             });
         const size_t k = after == line.segments.begin() ? 0 : static_cast<size_t>(after - line.segments.begin()) - 1;
         size_t stop = begin;
-        while (stop < end && stop < length_ && text_[stop] != '\n' && text_[stop] != '\r') ++stop;
+        const size_t last = std::min(end, length_);
+        while (stop + 8 <= last && !HasByte(Word(text_ + stop), '\n') && !HasByte(Word(text_ + stop), '\r')) stop += 8;
+        while (stop < last && text_[stop] != '\n' && text_[stop] != '\r') ++stop;
         return {line.segments[k].second, static_cast<uint32_t>(begin - line.segments[k].first + 1),
                 static_cast<uint32_t>(stop - begin)};
     }
 
     uint32_t Argument(std::string_view raw) {
+        raw = raw.substr(0, kQuoteBytes + 1);  // all a quote can show, and enough to say it was cut
+        if (lastArgument_ != UINT32_MAX && raw == lastRaw_) return lastArgument_;
+        lastRaw_.assign(raw.data(), raw.size());
+        lastArgument_ = ArgumentOf(raw);
+        return lastArgument_;
+    }
+    uint32_t ArgumentOf(std::string_view raw) {
         QuoteText(raw, codePage_, ansiToUtf8_, quoted_);
         const std::string_view text = std::string_view(quoted_).substr(0, kArgumentCapacity);
         const auto found = arguments_.find(quoted_);
@@ -800,11 +940,74 @@ private:
     void Add(InfFault fault, const Where& where, std::string_view argument) {
         const char letter = letters_[static_cast<size_t>(fault)];
         if (letter == 'N') return;
-        report_.problems.push_back({where.line, where.column, where.length, Argument(argument), fault,
+        problems_.push_back({where.line, where.column, where.length, Argument(argument), fault,
                                     letter == 'W' ? InfSeverity::kWarning : InfSeverity::kError});
     }
 
+    // The problems into the report by line, then column, keeping the order of
+    // reports at one place; false when stopped first. Each pass reports in the
+    // order of the text, so the list is a few sorted runs, merged in one walk
+    // (sorting half a million again cost twenty) into a vector of its size.
+    bool Finish() {
+        const auto before = [](const InfProblem& a, const InfProblem& b) {
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        };
+        const size_t n = problems_.size();
+        std::vector<std::pair<size_t, size_t>> runs;  // [begin, end) of each, in order
+        for (size_t k = 0; k < n; ++k) {
+            if ((k & 0x3FFF) == 0x3FFF && Stopped()) return false;
+            (problems_[k].severity == InfSeverity::kError ? report_.errors : report_.warnings)++;
+            if (k == 0 || before(problems_[k], problems_[k - 1])) {
+                if (!runs.empty()) runs.back().second = k;
+                runs.push_back({k, n});
+            }
+        }
+        std::vector<InfProblem>& out = report_.problems;
+        out.reserve(n);
+        const bool fewRuns = runs.size() <= 64;
+        if (!fewRuns) runs.assign(1, {0, n});  // copied as found, then sorted
+        while (runs.size() > 1) {
+            if ((out.size() & 0x3FFF) == 0x3FFF && Stopped()) return false;
+            // The earliest run wins a tie: it was reported first.
+            size_t best = 0;
+            for (size_t r = 1; r < runs.size(); ++r)
+                if (before(problems_[runs[r].first], problems_[runs[best].first])) best = r;
+            out.push_back(problems_[runs[best].first++]);
+            if (runs[best].first == runs[best].second) runs.erase(runs.begin() + static_cast<ptrdiff_t>(best));
+        }
+        for (size_t k = runs.empty() ? n : runs[0].first; k < (runs.empty() ? n : runs[0].second); ++k) {
+            if ((k & 0x3FFF) == 0x3FFF && Stopped()) return false;
+            out.push_back(problems_[k]);
+        }
+        if (!fewRuns) std::stable_sort(out.begin(), out.end(), before);
+        return true;
+    }
+
     // ---- the line scanner ----
+
+    // Eight bytes at a time: a line or a name of a megabyte is crossed in a
+    // fraction of the time a byte at a time takes, between two looks at the stop.
+    static uint64_t Word(const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    static bool HasByte(uint64_t w, char c) {
+        const uint64_t v = w ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+        return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
+    }
+    // Where the physical line from `i` ends: its CR or LF, or the text's end.
+    size_t LineEnd(size_t i) const {
+        while (i + 8 <= length_ && !HasByte(Word(text_ + i), '\n') && !HasByte(Word(text_ + i), '\r')) i += 8;
+        while (i < length_ && text_[i] != '\n' && text_[i] != '\r') ++i;
+        return i;
+    }
+    // The first byte from `i` at or above 0x80, or `e`.
+    size_t SkipAscii(size_t i, size_t e) const {
+        while (i + 8 <= e && !(Word(text_ + i) & 0x8080808080808080ull)) i += 8;
+        while (i < e && !IsHigh(text_[i])) ++i;
+        return i;
+    }
 
     // A line of blanks and no-break spaces (C2 A0 in UTF-8, A0 in ANSI) before
     // any comment: white space to the reader, so not an entry.
@@ -826,7 +1029,8 @@ private:
     void NoteNonAscii(const LineParts& line, size_t s, size_t e, size_t contentEnd, bool whiteSpace) {
         if (!inf_ || utf16_ || nonAsciiText_.line) return;
         for (size_t i = s; i < e; ++i) {
-            if (!IsHigh(text_[i])) continue;
+            i = SkipAscii(i, e);
+            if (i == e) return;
             if (i < contentEnd && !whiteSpace) {
                 size_t run = i;
                 while (run < e && IsHigh(text_[run]) && run - i < kQuoteBytes) ++run;
@@ -848,8 +1052,7 @@ private:
         for (;;) {
             if (Stopped()) return;
             const size_t s = at;
-            size_t e = s;
-            while (e < length_ && text_[e] != '\n' && text_[e] != '\r') ++e;
+            const size_t e = LineEnd(s);
             const size_t next = e + ((e + 1 < length_ && text_[e] == '\r' && text_[e + 1] == '\n') ? 2 : (e < length_ ? 1 : 0));
             line.segments.push_back({s, lineNumber_});
             at = next;
@@ -860,8 +1063,8 @@ private:
                 while (i < e && IsBlank(text_[i])) ++i;
                 bool nbsp = false;
                 if (i < e && text_[i] == '[') {
-                    size_t close = i + 1;
-                    while (close < e && text_[close] != ']') ++close;
+                    const void* bracket = std::memchr(text_ + i + 1, ']', e - i - 1);
+                    const size_t close = bracket ? static_cast<size_t>(static_cast<const char*>(bracket) - text_) : e;
                     line.kind = LineParts::kHeader;
                     line.closed = close < e;
                     size_t nameEnd = close;
@@ -894,6 +1097,7 @@ private:
 
             size_t commentStart = kNone;
             for (size_t i = s; i < e; ++i) {
+                if ((i & 0xFFF) == 0 && Stopped()) return;  // a line of megabytes
                 const char c = text_[i];
                 if (inToken) {
                     if (c == '%') {
@@ -963,6 +1167,18 @@ private:
         }
     }
 
+    // HashMore over a text of any length, the stop looked at every 64 KB: a
+    // name or value of a megabyte takes milliseconds. False when stopped.
+    bool HashInPieces(uint64_t& h, std::string_view s) const {
+        constexpr size_t kPiece = 64 * 1024;
+        for (; s.size() > kPiece; s.remove_prefix(kPiece)) {
+            h = HashMore(h, s.substr(0, kPiece));
+            if (Stopped()) return false;
+        }
+        h = HashMore(h, s);
+        return true;
+    }
+
     // ---- what the lines mean ----
 
     void OnHeader(const LineParts& line) {
@@ -977,14 +1193,16 @@ private:
         if (!line.closed) {
             Add(inf_ ? InfFault::kUnclosedHeader : InfFault::kIniUnclosedHeader, where, name);
         }
-        const uint32_t entry = names_.Index(name);
+        uint64_t nameHash = kHashStart;
+        if (!HashInPieces(nameHash, name)) return;
+        const uint32_t entry = names_.Index(name, nameHash, nullptr);
         if (names_[entry].section != NameTable<NameInfo>::kMissing) {
             Add(inf_ ? InfFault::kDuplicateSection : InfFault::kIniDuplicateSection, where, name);
             current_ = names_[entry].section;
         } else {
             current_ = static_cast<uint32_t>(sections_.size());
             names_[entry].section = current_;
-            sections_.push_back({name, where});
+            sections_.push_back({name, where, entry});
         }
         inVersion_ = EqualNoCase(name, "version");
         inStrings_ = IsStringsSection(name);
@@ -994,7 +1212,7 @@ private:
         // Once [Manufacturer] has named the models sections, no other section's
         // entries need keeping for the second pass.
         mayBeModels_ = !manufacturerSeen_ || modelsByString_ || names_[entry].models ||
-                       modelsHashes_.count(NameTable<NameInfo>::NameHash(name)) != 0;
+                       modelsHashes_.contains(NameTable<NameInfo>::NameHash(name));
         plainSection_ = !inVersion_ && !inStrings_ && !inManufacturer_ && !inDestinationDirs_ &&
                         !StartsNoCase(name, "sourcedisks");
         if (inVersion_ && !versionWhere_.line) versionWhere_ = where;
@@ -1021,7 +1239,11 @@ private:
         if (!inSection_) return;
         if (plainSection_) {
             uint64_t h = HashMore(kHashStart, Trim(key));
-            for (const Span& v : line.values) h = HashMore(HashMore(h, ","), Trim(View(v)));
+            for (size_t k = 0; k < line.values.size(); ++k) {
+                if ((k & 1023) == 1023 && Stopped()) return;
+                h = HashMore(h, ",");
+                if (!HashInPieces(h, Trim(View(line.values[k])))) return;
+            }
             h ^= h >> 29;
             sections_[current_].content += h * 0xBF58476D1CE4E5B9ull;
             if (line.hasKey && key.size() >= 9 && key.size() <= 13)
@@ -1076,16 +1298,23 @@ private:
             // A file list's line (or any keyless line: which sections list files, CopyFiles= will say).
             const Span& file = line.values.size() > 1 && !View(line.values[1]).empty() ? line.values[1] : line.values[0];
             const std::string_view name = Unquote(View(file));
-            if (!name.empty())
-                fileLines_.push_back({current_, name, Locate(line, file.begin, file.end), Unquote(View(line.values[0])),
-                                      Locate(line, line.values[0].begin, line.values[0].end)});
+            if (!name.empty()) {
+                const auto field = [&](size_t k) { return k < line.values.size() ? Trim(View(line.values[k])) : std::string_view(); };
+                uint32_t flags = 0;
+                const bool keyOnly = !field(3).empty() && ParseFlags(field(3), flags) && (flags & 0x10);
+                const bool value = !keyOnly && (!field(2).empty() || !field(4).empty());
+                fileLines_.push_back({current_, value, name, Locate(line, file.begin, file.end),
+                                      Unquote(View(line.values[0])), Locate(line, line.values[0].begin, line.values[0].end)});
+            }
             // A value under a root of the whole machine, which any device's install writes alike.
             const std::string_view root = Trim(View(line.values[0]));
             uint32_t flags = 0;
-            if (line.values.size() >= 5 && root.size() == 4 && StartsNoCase(root, "HK") && !EqualNoCase(root, "HKR") &&
+            // And a value of HKR, which a service install section's AddReg= sets under the service's own key.
+            const bool hkr = EqualNoCase(root, "HKR");
+            if (line.values.size() >= 5 && (root.size() == 4 || hkr) && StartsNoCase(root, "HK") &&
                 (Trim(View(line.values[3])).empty() || ParseFlags(Trim(View(line.values[3])), flags)) &&
                 !(flags & 0x3E))  // no-clobber, delete, append, key only, overwrite only: no plain setting
-                registryLines_.push_back({current_, root, Unquote(Trim(View(line.values[1]))),
+                (hkr ? hkrLines_ : registryLines_).push_back({current_, root, Unquote(Trim(View(line.values[1]))),
                                           Unquote(Trim(View(line.values[2]))),
                                           Trim(std::string_view(text_ + line.values[3].begin,
                                                                 line.values.back().end - line.values[3].begin)),
@@ -1093,6 +1322,13 @@ private:
             return;
         }
         if (!plainSection_ || !line.hasKey) return;
+        if (line.values.size() == 1 && Unquote(View(line.values[0])).empty() && key.size() >= 7 && key.size() <= 13) {
+            // Include= always needs its INF; a service install section's keys, once AddService= has named it.
+            if (EqualNoCase(key, "Include")) Add(InfFault::kMissingValue, Locate(line, line.key.begin, line.key.end), key);
+            for (const std::string_view serviceKey : kServiceKeys)
+                if (EqualNoCase(key, serviceKey))
+                    emptyServiceKeys_.push_back({current_, key, Locate(line, line.key.begin, line.key.end)});
+        }
         if (EqualNoCase(key, "DriverVer")) return CheckDriverVer(line);
         if (EqualNoCase(key, "ServiceBinary") && !line.values.empty())
             return serviceBinaries_.push_back({current_, Unquote(View(line.values[0])),
@@ -1102,7 +1338,7 @@ private:
             if (StartsNoCase(v, "1.")) Add(InfFault::kUmdfOne, Locate(line, line.values[0].begin, line.values[0].end), v);
             return;
         }
-        if (EqualNoCase(key, "Include")) sections_[current_].hasInclude = true;
+        if (EqualNoCase(key, "Include")) sections_[current_].hasInclude = includes_ = true;
         const Directive* directive = FindDirective(key);
         if (!directive) {
             // Any entry may be a models section's: resolved once [Manufacturer] has named them.
@@ -1114,6 +1350,7 @@ private:
         if (directive->fields == 0 && line.values.size() == 1 && View(line.values[0]).empty())
             Add(InfFault::kNoSectionName, Locate(line, line.key.begin, line.key.end), key);
         const bool copy = EqualNoCase(key, "CopyFiles");
+        if (EqualNoCase(key, "AddService")) CheckServiceName(line);
         if (EqualNoCase(key, "AddService") && line.values.size() >= 3 && !Name(line.values[2]).empty() &&
             !Name(line.values[0]).empty())
             services_.push_back({Name(line.values[0]), Name(line.values[2]),
@@ -1133,11 +1370,25 @@ private:
         }
     }
 
+    // AddService= without a name installs no service: right only for a device
+    // that needs no driver of its own, which flag 0x2 (SPSVCINST_ASSOCSERVICE) says.
+    void CheckServiceName(const LineParts& line) {
+        if (!Unquote(View(line.values[0])).empty()) return;
+        const std::string_view flags = line.values.size() > 1 ? Unquote(View(line.values[1])) : std::string_view();
+        uint32_t value = 0;
+        if (!flags.empty() && (!ParseFlags(flags, value) || (value & 0x2))) return;  // a %string% may well hold 0x2
+        Add(InfFault::kNoServiceName, Locate(line, line.key.begin, line.key.end), {});
+    }
+
     // A field as a section name: its quotes gone; empty when it cannot be one
     // (a %token% the strings fill in, or a name broken over lines).
     std::string_view Name(const Span& s) const {
         const std::string_view v = Unquote(View(s));
-        if (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r') || HoldsPlaceholder(v)) return {};
+        // One look at each letter for the usual name; the marks send it the long way.
+        bool marked = false;
+        for (size_t k = 0; k < v.size() && !marked; ++k)
+            marked = v[k] == '%' || v[k] == '\n' || v[k] == '\r' || v[k] == '@' || v[k] == '#';
+        if (marked && (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r') || HoldsPlaceholder(v))) return {};
         return v;
     }
 
@@ -1154,6 +1405,11 @@ private:
     void OnVersionEntry(const LineParts& line, std::string_view key) {
         const Where keyWhere = Locate(line, line.key.begin, line.key.end);
         if (!keys_.insert(key).second) Add(InfFault::kDuplicateDirective, keyWhere, key);
+        // DriverVer= may be left empty for the build to fill in; these may not.
+        if (line.values.size() == 1 && Unquote(View(line.values[0])).empty() &&
+            (EqualNoCase(key, "Class") || EqualNoCase(key, "ClassGuid") || EqualNoCase(key, "Provider") ||
+             EqualNoCase(key, "CatalogFile") || EqualNoCase(key, "PnpLockdown")))
+            Add(InfFault::kMissingValue, keyWhere, key);
         if (EqualNoCase(key, "Signature")) {
             sawSignature_ = true;
             const Span& value = line.values[0];
@@ -1173,8 +1429,14 @@ private:
             className_ = ValueOf(line);
         } else if (EqualNoCase(key, "PnpLockdown")) {
             pnpLockdown_ = ValueOf(line);
+        } else if (EqualNoCase(key, "LayoutFile")) {
+            sawLayoutFile_ = true;
         } else if (EqualNoCase(key, "CatalogFile") || StartsNoCase(key, "CatalogFile.")) {
             sawCatalog_ = true;
+            // CatalogFile= (or .NT) serves every platform; CatalogFile.NTamd64= its own only.
+            const uint8_t architecture = key.size() > 12 ? DecorationArchitecture(key.substr(12)) : 0;
+            if (architecture) catalogArchitectures_ |= architecture;
+            else catalogForAll_ = true;
             const Value catalog = ValueOf(line);
             const std::string_view v = catalog.text;
             if (!v.empty() && !Holds(v, '%') && !Holds(v, '$') && !HoldsPlaceholder(v) &&
@@ -1231,8 +1493,10 @@ private:
         }
         names_[names_.Index(raw)].models = true;
         const uint64_t rawHash = HashMore(kHashStart, raw);
-        for (uint32_t d = 0; d < entry.decorations; ++d)
+        for (uint32_t d = 0; d < entry.decorations; ++d) {
+            if ((d & 1023) == 1023 && Stopped()) return;
             modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(rawHash, decorations_[entry.firstDecoration + d].first));
+        }
     }
 
     // A value with its %strings% put in; empty when one is not defined. Kept
@@ -1268,6 +1532,16 @@ private:
         if (versionWhere_.line && installs && Resolved(pnpLockdown_) != "1")
             Add(InfFault::kNoPnpLockdown, versionWhere_, {});
         if (versionWhere_.line && manufacturerWhere_.line && !sawCatalog_) Add(InfFault::kNoCatalogFile, versionWhere_, {});
+        if (manufacturerWhere_.line && sawCatalog_ && !catalogForAll_) {
+            // Each platform a models section is decorated for needs its catalog.
+            uint8_t reported = catalogArchitectures_;
+            for (const auto& [decoration, where] : decorations_) {
+                const uint8_t architecture = DecorationArchitecture(decoration);
+                if (!architecture || (reported & architecture)) continue;
+                reported |= architecture;
+                Add(InfFault::kNoPlatformCatalog, where, decoration.substr(0, decoration.find('.')));
+            }
+        }
         if (defaultInstallWhere_.line && manufacturerWhere_.line)
             Add(InfFault::kInstallAndModels, defaultInstallWhere_, defaultInstallName_);
         if (provider_.where.line && EqualNoCase(Resolved(provider_), "Microsoft"))
@@ -1278,13 +1552,13 @@ private:
         const SystemClass* byName = name.empty() ? nullptr : ClassByName(name);
         const SystemClass* byGuid = guid.empty() ? nullptr : ClassByGuid(guid);
         if (byName && IsGuid(guid) && byName != byGuid) {
-            owned_.push_back(std::string(byName->name) + " has ClassGuid " + std::string(byName->guid) + ", not " +
+            scratch_.assign(std::string(byName->name) + " has ClassGuid " + std::string(byName->guid) + ", not " +
                              std::string(guid.substr(0, kQuoteBytes)));
-            Add(InfFault::kClassNameMismatch, classGuid_.where, owned_.back());
+            Add(InfFault::kClassNameMismatch, classGuid_.where, scratch_);
         } else if (!byName && byGuid && !name.empty()) {
-            owned_.push_back(std::string(guid) + " is the ClassGuid of class " + std::string(byGuid->name) + ", not of " +
+            scratch_.assign(std::string(guid) + " is the ClassGuid of class " + std::string(byGuid->name) + ", not of " +
                              std::string(name.substr(0, kQuoteBytes)));
-            Add(InfFault::kClassGuidMismatch, classGuid_.where, owned_.back());
+            Add(InfFault::kClassGuidMismatch, classGuid_.where, scratch_);
         }
         if (byName && byName->reserved) Add(InfFault::kReservedClass, className_.where, name);
         if (byName && classInstallWhere_.line) Add(InfFault::kClassInstallForSystem, classInstallWhere_, name);
@@ -1292,11 +1566,12 @@ private:
         if (Stopped()) return false;
         // Each CopyFiles= section needs its directory, and each of its files a source.
         std::vector<bool> copied(sections_.size(), false);
-        for (const Reference& r : copyRefs_) {
+        for (Reference& r : copyRefs_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Find(r.name);
+            const uint32_t entry = FindName(r.name);
             if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            copied[names_[entry].section] = true;
+            r.section = names_[entry].section;
+            copied[r.section] = true;
             if (!hasDefaultDestDir_ && destinationDirs_.Find(r.name) == NameTable<NameInfo>::kMissing)
                 Add(InfFault::kNotInDestinationDirs, r.where, r.name);
         }
@@ -1304,19 +1579,29 @@ private:
             return sawSourceFiles_ && !file.empty() && !Holds(file, '%') && !Holds(file, '$') && !HoldsPlaceholder(file) &&
                    sourceFiles_.Find(file) == NameTable<NameInfo>::kMissing;
         };
+        // The source sections come as a pair: files without disks, or disks without files, give no
+        // copied file a source path. An INF with neither is read from its own folder.
+        const bool noSource = !sawLayoutFile_ && sawSourceFiles_ != sawSourceNames_;
+        const auto fromNowhere = [&](std::string_view file) {
+            return noSource && !file.empty() && !Holds(file, '%') && !Holds(file, '$') && !HoldsPlaceholder(file);
+        };
         for (const FileLine& f : fileLines_) {
             if (Stopped()) return false;
-            if (copied[f.section] && needsSource(f.name)) Add(InfFault::kNotInSourceFiles, f.where, f.name);
+            if (!copied[f.section]) continue;
+            if (needsSource(f.name)) Add(InfFault::kNotInSourceFiles, f.where, f.name);
+            else if (fromNowhere(f.name)) Add(InfFault::kNoSourcePath, f.where, f.name);
         }
-        for (const auto& [file, where] : singleCopies_)
+        for (const auto& [file, where] : singleCopies_) {
             if (needsSource(file)) Add(InfFault::kNotInSourceFiles, where, file);
+            else if (fromNowhere(file)) Add(InfFault::kNoSourcePath, where, file);
+        }
         if (sawSourceNames_) {
             for (const auto& [disk, where] : diskRefs_) {
                 if (Stopped()) return false;
                 if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
             }
         }
-        return ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceKeys() && ResolveRegistryConflicts() && ResolveStrings() && ResolveDevices() &&
+        return ResolveRegistryRoots() && ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceRegistryConflicts() && ResolveServiceKeys() && ResolveRegistryConflicts() && ResolveStrings() && ResolveDevices() &&
                ResolveRegistry();
     }
 
@@ -1354,7 +1639,7 @@ private:
         for (const Reference& r : candidates_) {
             if (Stopped()) return false;
             if (r.name.empty()) continue;
-            const uint32_t entry = names_.Find(sections_[r.from].name);
+            const uint32_t entry = sections_[r.from].entry;
             if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) modelsHome_.emplace(r.name, r.from);
         }
         learnedModelsHomes_ = true;
@@ -1387,7 +1672,7 @@ private:
         NameTable<Installs> byService;
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Find(e.install);
+            const uint32_t entry = FindName(e.install);
             if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
             const uint32_t install = names_[entry].section;
             const uint32_t models = homeOf(e.from);
@@ -1403,10 +1688,10 @@ private:
                 if (first == UINT32_MAX) first = install;
                 else if (!seen.reported && first != install && sections_[first].content != sections_[install].content) {
                     seen.reported = true;
-                    owned_.push_back(std::string(e.service.substr(0, kQuoteBytes)) + " is set up by both [" +
+                    scratch_.assign(std::string(e.service.substr(0, kQuoteBytes)) + " is set up by both [" +
                                      std::string(sections_[first].name.substr(0, kQuoteBytes)) + "] and [" +
                                      std::string(e.install.substr(0, kQuoteBytes)) + "], which differ");
-                    Add(InfFault::kServiceConflict, e.where, owned_.back());
+                    Add(InfFault::kServiceConflict, e.where, scratch_);
                 }
             }
         }
@@ -1428,9 +1713,8 @@ private:
         for (const Reference& r : references_) {
             if (Stopped()) return false;
             if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
-            const uint32_t entry = names_.Find(r.name);
-            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            const uint32_t target = names_[entry].section;
+            if (r.section == NameTable<NameInfo>::kMissing) continue;
+            const uint32_t target = r.section;
             size_t base = 0;
             ArchitectureOf(sections_[r.from].name, base);
             const auto found = home.find(sections_[r.from].name.substr(0, base));
@@ -1471,33 +1755,152 @@ private:
                 } else if (!seen.reported && seen.section[a] != line.section &&
                            seen.setting[a] != (line.setting.empty() ? std::string_view(",") : line.setting)) {
                     seen.reported = true;
-                    owned_.push_back(std::string(std::string_view(path).substr(0, kQuoteBytes)) + " is set one way in [" +
+                    scratch_.assign(std::string(std::string_view(path).substr(0, kQuoteBytes)) + " is set one way in [" +
                                      std::string(sections_[seen.section[a]].name.substr(0, kQuoteBytes)) +
                                      "] and another in [" + std::string(sections_[line.section].name.substr(0, kQuoteBytes)) +
                                      "]");
-                    Add(InfFault::kRegistryConflict, line.where, owned_.back());
+                    Add(InfFault::kRegistryConflict, line.where, scratch_);
                 }
             }
         }
         return true;
     }
 
-    // Each service install section says ServiceType, StartType, ErrorControl and ServiceBinary.
-    bool ResolveServiceKeys() {
-        if (letters_[static_cast<size_t>(InfFault::kMissingServiceKey)] == 'N') return true;
-        std::vector<bool> seen(sections_.size(), false);
+    // One service's value (HKR in the AddReg= of its service install section is
+    // the service's key) set to different things through two install sections
+    // of the service that can run on one system: devices of one models section,
+    // the same architecture, as for INF1333.
+    bool ResolveServiceRegistryConflicts() {
+        if (letters_[static_cast<size_t>(InfFault::kServiceRegistryConflict)] == 'N' || services_.empty() ||
+            hkrLines_.empty())
+            return true;
+        // Only a service that two install sections set up can have its values set two ways.
+        struct FirstInstall {
+            std::string_view install;
+        };
+        NameTable<FirstInstall> firstInstall;
+        bool twice = false;
+        for (size_t k = 0; k < services_.size() && !twice; ++k) {
+            if ((k & 1023) == 1023 && Stopped()) return false;
+            bool made = false;
+            FirstInstall& first = firstInstall[firstInstall.Index(services_[k].service, &made)];
+            if (made) first.install = services_[k].install;
+            else twice = !EqualNoCase(first.install, services_[k].install);
+        }
+        if (!twice) return true;
+        if (!LearnArchitectures() || !LearnModelsHomes()) return false;
+        const auto sectionOf = [&](std::string_view name) {
+            const uint32_t entry = FindName(name);
+            return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
+        };
+        // The AddReg= sections of each section, and the HKR lines of each, found by a search.
+        std::vector<std::pair<uint32_t, uint32_t>> addRegs;  // (from, target)
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            if (r.section != NameTable<NameInfo>::kMissing) addRegs.push_back({r.from, r.section});
+        }
+        std::sort(addRegs.begin(), addRegs.end());
+        std::stable_sort(hkrLines_.begin(), hkrLines_.end(),
+                         [](const RegistryLine& a, const RegistryLine& b) { return a.section < b.section; });
+        std::vector<uint32_t> homes(sections_.size(), UINT32_MAX - 1);
+        const auto homeOf = [&](uint32_t from) {
+            if (homes[from] != UINT32_MAX - 1) return homes[from];
+            std::string_view name = sections_[from].name;
+            if (name.size() > 9 && EqualNoCase(name.substr(name.size() - 9), ".services")) name.remove_suffix(9);
+            size_t base = 0;
+            ArchitectureOf(name, base);
+            const auto found = modelsHome_.find(name.substr(0, base));
+            return homes[from] = found == modelsHome_.end() ? UINT32_MAX : found->second;
+        };
+        struct Setting {
+            std::string_view setting[5];
+            uint32_t install[5];
+            uint32_t home = UINT32_MAX;
+            bool reported = false;
+        };
+        NameTable<Setting> values;
+        // Each AddReg section's lines are read once for each service: a second install section
+        // naming the same one sets nothing differently.
+        std::unordered_set<std::string> read;
+        std::string path;
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Find(e.install);
+            const uint32_t install = sectionOf(e.install);
+            if (install == NameTable<NameInfo>::kMissing) continue;
+            const uint32_t models = homeOf(e.from);
+            if (models == UINT32_MAX) continue;
+            const uint8_t architectures = ArchitecturesOf(e.from);
+            auto reg = std::lower_bound(addRegs.begin(), addRegs.end(), std::make_pair(install, 0u));
+            for (; reg != addRegs.end() && reg->first == install; ++reg) {
+                path.assign(e.service.data(), e.service.size());
+                for (char& c : path) c = Lower(c);
+                (path += '\0') += std::to_string(reg->second);
+                if (!read.insert(path).second) continue;
+                auto line = std::lower_bound(hkrLines_.begin(), hkrLines_.end(), reg->second,
+                                             [](const RegistryLine& l, uint32_t s) { return l.section < s; });
+                for (; line != hkrLines_.end() && line->section == reg->second; ++line) {
+                    if (Stopped()) return false;
+                    if (Holds(line->subkey, '%') || Holds(line->value, '%') || Holds(line->setting, '%')) continue;
+                    path.assign(e.service.data(), e.service.size());
+                    ((((path += '\0') += "HKR\\") += std::string(line->subkey)) += '\\') += line->value;
+                    bool made = false;
+                    uint32_t entry = values.Find(path);
+                    if (entry == NameTable<Setting>::kMissing) {
+                        owned_.push_back(path);
+                        entry = values.Index(owned_.back(), &made);
+                    }
+                    Setting& seen = values[entry];
+                    if (made) seen.home = models;
+                    else if (seen.home != models) continue;
+                    const std::string_view setting = line->setting.empty() ? std::string_view(",") : line->setting;
+                    for (size_t a = 0; a < 5; ++a) {
+                        if (!(architectures & (1u << a))) continue;
+                        if (seen.setting[a].empty()) {
+                            seen.setting[a] = setting;
+                            seen.install[a] = install;
+                        } else if (!seen.reported && seen.install[a] != install && seen.setting[a] != setting) {
+                            seen.reported = true;
+                            const std::string_view shown = std::string_view(path).substr(e.service.size() + 1);
+                            scratch_.assign(std::string(shown.substr(0, kQuoteBytes)) + " of service " +
+                                             std::string(e.service.substr(0, kQuoteBytes)) + " is set one way through [" +
+                                             std::string(sections_[seen.install[a]].name.substr(0, kQuoteBytes)) +
+                                             "] and another through [" +
+                                             std::string(sections_[install].name.substr(0, kQuoteBytes)) + "]");
+                            Add(InfFault::kServiceRegistryConflict, line->where, scratch_);
+                        }
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    // Each service install section says ServiceType, StartType, ErrorControl and ServiceBinary, each with a value.
+    bool ResolveServiceKeys() {
+        std::vector<bool> seen(sections_.size(), false);
+        // The empty keys, by section: few, so a sorted list answers which sections have them.
+        std::sort(emptyServiceKeys_.begin(), emptyServiceKeys_.end(),
+                  [](const EmptyKey& a, const EmptyKey& b) { return a.section < b.section; });
+        const auto reportEmptyKeys = [&](uint32_t install) {
+            auto at = std::lower_bound(emptyServiceKeys_.begin(), emptyServiceKeys_.end(), install,
+                                       [](const EmptyKey& k, uint32_t s) { return k.section < s; });
+            for (; at != emptyServiceKeys_.end() && at->section == install; ++at)
+                Add(InfFault::kMissingValue, at->where, at->key);
+        };
+        for (const ServiceEntry& e : services_) {
+            if (Stopped()) return false;
+            const uint32_t entry = FindName(e.install);
             if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
             const uint32_t install = names_[entry].section;
             if (seen[install]) continue;
             seen[install] = true;
             const SectionInfo& section = sections_[install];
-            for (size_t k = 0; k < 4; ++k) {
+            reportEmptyKeys(install);
+            for (size_t k = 0; k < 4 && letters_[static_cast<size_t>(InfFault::kMissingServiceKey)] != 'N'; ++k) {
                 if (section.serviceKeys & (1u << k)) continue;
-                owned_.push_back(std::string(section.name.substr(0, kQuoteBytes)) + "] has no " + std::string(kServiceKeys[k]));
-                Add(InfFault::kMissingServiceKey, section.where, owned_.back());
+                scratch_.assign(std::string(section.name.substr(0, kQuoteBytes)) + "] has no " + std::string(kServiceKeys[k]));
+                Add(InfFault::kMissingServiceKey, section.where, scratch_);
             }
         }
         return true;
@@ -1512,9 +1915,7 @@ private:
         std::vector<uint8_t> architectures(sections_.size(), 0);
         for (const Reference& r : copyRefs_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Find(r.name);
-            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            architectures[names_[entry].section] |= ArchitecturesOf(r.from);
+            if (r.section != NameTable<NameInfo>::kMissing) architectures[r.section] |= ArchitecturesOf(r.from);
         }
         // A destination path's first source on each architecture.
         struct Target {
@@ -1548,13 +1949,40 @@ private:
                 if (first.empty()) first = f.name;
                 else if (!t.reported && !EqualNoCase(first, f.name)) {
                     t.reported = true;
-                    owned_.push_back(std::string(first.substr(0, kQuoteBytes)) + " and " +
+                    scratch_.assign(std::string(first.substr(0, kQuoteBytes)) + " and " +
                                      std::string(f.name.substr(0, kQuoteBytes)) + " are both copied to " +
                                      std::string(target.substr(0, kQuoteBytes)) + " in directory " +
                                      std::string(directory.substr(0, kQuoteBytes)));
-                    Add(InfFault::kCopyConflict, f.where, owned_.back());
+                    Add(InfFault::kCopyConflict, f.where, scratch_);
                 }
             }
+        }
+        return true;
+    }
+
+    // Each line of a section AddReg=, DelReg= or BitReg= names starts with one
+    // of the five roots Windows knows (or a %string% that holds one).
+    bool ResolveRegistryRoots() {
+        if (letters_[static_cast<size_t>(InfFault::kBadRegistryRoot)] == 'N') return true;
+        std::vector<bool> registry(sections_.size(), false);
+        bool any = false;
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.directive == kNoDirective) continue;
+            const std::string_view d = kDirectives[r.directive].name;
+            if ((d != "addreg" && d != "delreg" && d != "bitreg") || r.section == NameTable<NameInfo>::kMissing) continue;
+            any = registry[r.section] = true;
+        }
+        if (!any) return true;
+        static constexpr std::string_view kRoots[] = {"HKCR", "HKCU", "HKLM", "HKU", "HKR"};
+        for (const FileLine& f : fileLines_) {
+            if (Stopped()) return false;
+            if (!registry[f.section]) continue;
+            const std::string_view root = f.destination;
+            if (root.empty() || Holds(root, '%') || Holds(root, '$') || HoldsPlaceholder(root)) continue;
+            bool known = false;
+            for (const std::string_view k : kRoots) known = known || EqualNoCase(root, k);
+            if (!known) Add(InfFault::kBadRegistryRoot, f.first, root);
         }
         return true;
     }
@@ -1563,27 +1991,23 @@ private:
     // service's own values under its Parameters key.
     bool ResolveRegistry() {
         if (letters_[static_cast<size_t>(InfFault::kRegistryNotHkr)] == 'N' &&
+            letters_[static_cast<size_t>(InfFault::kRegistryValueNotHkr)] == 'N' &&
             letters_[static_cast<size_t>(InfFault::kServiceKeyOutsideParameters)] == 'N')
             return true;
         std::vector<bool> service(sections_.size(), false), addReg(sections_.size(), false),
             serviceReg(sections_.size(), false);
-        const auto sectionOf = [&](std::string_view name) {
-            const uint32_t entry = names_.Find(name);
-            return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
-        };
         for (const Reference& r : references_) {
+            if (Stopped()) return false;
             if (r.directive == kNoDirective) continue;
-            const uint32_t section = sectionOf(r.name);
-            if (section == NameTable<NameInfo>::kMissing) continue;
-            if (kDirectives[r.directive].name == "addservice") service[section] = true;
+            if (r.section == NameTable<NameInfo>::kMissing) continue;
+            if (kDirectives[r.directive].name == "addservice") service[r.section] = true;
         }
         for (const Reference& r : references_) {
             if (Stopped()) return false;
             if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
-            const uint32_t section = sectionOf(r.name);
-            if (section == NameTable<NameInfo>::kMissing) continue;
-            addReg[section] = true;
-            if (service[r.from]) serviceReg[section] = true;
+            if (r.section == NameTable<NameInfo>::kMissing) continue;
+            addReg[r.section] = true;
+            if (service[r.from]) serviceReg[r.section] = true;
         }
         for (const FileLine& f : fileLines_) {
             if (Stopped()) return false;
@@ -1593,8 +2017,12 @@ private:
                 const std::string_view subkey = f.name.data() == root.data() ? std::string_view() : f.name;
                 if (serviceReg[f.section] && !StartsNoCase(subkey, "Parameters") && !Holds(subkey, '%'))
                     Add(InfFault::kServiceKeyOutsideParameters, f.where, subkey.empty() ? "(the service's own key)" : subkey);
-            } else if (StartsNoCase(root, "HK")) {
+            } else if (StartsNoCase(root, "HK") && !f.value) {
                 Add(InfFault::kRegistryNotHkr, f.first, root);
+            } else if (StartsNoCase(root, "HK")) {
+                const std::string_view subkey = f.name.data() == root.data() ? std::string_view() : f.name;
+                scratch_.assign(root.substr(0, kQuoteBytes)).append("\\").append(subkey.substr(0, kQuoteBytes));
+                Add(InfFault::kRegistryValueNotHkr, f.first, scratch_);
             }
         }
         return true;
@@ -1605,10 +2033,9 @@ private:
         if (serviceBinaries_.empty()) return true;
         std::vector<bool> service(sections_.size(), false);
         for (const Reference& r : references_) {
+            if (Stopped()) return false;
             if (r.directive == kNoDirective || kDirectives[r.directive].name != "addservice") continue;
-            const uint32_t entry = names_.Find(r.name);
-            if (entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing)
-                service[names_[entry].section] = true;
+            if (r.section != NameTable<NameInfo>::kMissing) service[r.section] = true;
         }
         // The binaries to look for, by file name; then one walk over the files copied finds them.
         NameTable<NameInfo>& binaries = destinations_;
@@ -1649,7 +2076,7 @@ private:
 
     // Each [Strings.LCID] holds as many strings as [Strings].
     bool ResolveStrings() {
-        const uint32_t base = names_.Find("strings");
+        const uint32_t base = FindName("strings");
         if (base == NameTable<NameInfo>::kMissing || names_[base].section == NameTable<NameInfo>::kMissing) return true;
         const auto count = [&](uint32_t section) { return section < stringCounts_.size() ? stringCounts_[section] : 0u; };
         const uint32_t expected = count(names_[base].section);
@@ -1667,7 +2094,7 @@ private:
         size_t devices = 0;
         for (const Reference& r : candidates_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Find(sections_[r.from].name);
+            const uint32_t entry = sections_[r.from].entry;
             if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) ++devices;
         }
         if (devices == 0 && !modelsByString_) Add(InfFault::kNoDevices, manufacturerWhere_, {});
@@ -1715,10 +2142,9 @@ private:
                 }
                 if (HoldsPlaceholder(decoration)) continue;
                 // Quoted in part: the report needs no more, and a long name must not be copied per decoration.
-                std::string name(models.substr(0, kQuoteBytes + 1));
-                if (models.size() <= kQuoteBytes) name += "." + std::string(decoration.substr(0, kQuoteBytes));
-                owned_.push_back(std::move(name));
-                Add(InfFault::kUndefinedSection, where, owned_.back());
+                scratch_.assign(models.substr(0, kQuoteBytes + 1));
+                if (models.size() <= kQuoteBytes) scratch_.append(".").append(decoration.substr(0, kQuoteBytes));
+                Add(InfFault::kUndefinedSection, where, scratch_);
             }
         }
     }
@@ -1798,38 +2224,45 @@ private:
         // The names an install section answers to through its decorated forms.
         for (const SectionInfo& section : sections_) {
             if (Stopped()) return false;
-            ForEachInstallBase(section.name, [&](std::string_view base) { names_[names_.Index(base)].base = true; });
+            // A base of a long name is hashed whole: the stop is looked at between them.
+            ForEachInstallBase(section.name, [&](std::string_view base) {
+                if (!Stopped()) names_[names_.Index(base)].base = true;
+            });
         }
         const auto isModels = [&](uint32_t section) {
-            const uint32_t entry = names_.Find(sections_[section].name);
+            const uint32_t entry = sections_[section].entry;
             return entry != NameTable<NameInfo>::kMissing && names_[entry].models;
         };
         reportedTwoDirectives_.assign(names_.Entries().size() + references_.size(), false);
         // Sections Needs= takes from an included INF: named elsewhere, they are named directly.
-        for (const Reference& r : references_)
+        for (size_t k = 0; k < references_.size(); ++k) {
+            if ((k & 1023) == 1023 && Stopped()) return false;
+            const Reference& r = references_[k];
             if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) names_[names_.Index(r.name)].included = true;
-        for (const Reference& r : references_) {
+        }
+        for (Reference& r : references_) {
             if (Stopped()) return false;
-            const uint32_t entry = names_.Index(r.name);
+            uint32_t entry = FindName(r.name);
+            if (entry == NameTable<NameInfo>::kMissing) entry = names_.Index(r.name);
             names_[entry].used = true;
+            r.section = names_[entry].section;
             if (r.directive != kNoDirective && r.kind == Reference::kSection) {
                 uint8_t& first = names_[entry].directive;
                 if (first == kNoDirective) first = r.directive;
                 else if (first != r.directive && !reportedTwoDirectives_[entry]) {
                     reportedTwoDirectives_[entry] = true;
-                    owned_.push_back(std::string(r.name.substr(0, kQuoteBytes)) + "] is named by both " +
+                    scratch_.assign(std::string(r.name.substr(0, kQuoteBytes)) + "] is named by both " +
                                      std::string(kDirectives[first].label) + "= and " +
                                      std::string(kDirectives[r.directive].label));
-                    Add(InfFault::kTwoDirectives, r.where, owned_.back());
+                    Add(InfFault::kTwoDirectives, r.where, scratch_);
                 }
             }
             if (names_[entry].section != NameTable<NameInfo>::kMissing || r.kind == Reference::kUseOnly) continue;
             if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) continue;
-            Add(r.kind == Reference::kNeeds ? InfFault::kNeedsWithoutInclude
-                : names_[entry].included    ? InfFault::kIncludedSection
-                                            : InfFault::kUndefinedSection,
-                r.where, r.name);
+            if (r.kind == Reference::kNeeds) MissingNeed(r);
+            else Add(names_[entry].included ? InfFault::kIncludedSection : InfFault::kUndefinedSection, r.where, r.name);
         }
+        if (!ResolveNeededStages()) return false;
         for (const Reference& r : candidates_) {
             if (Stopped()) return false;
             if (r.name.empty() || !isModels(r.from)) continue;
@@ -1839,17 +2272,20 @@ private:
                 Add(InfFault::kUndefinedSection, r.where, r.name);
         }
         const auto reached = [&](std::string_view name) {
-            const uint32_t entry = names_.Find(name);
+            const uint32_t entry = FindName(name);
             return (entry != NameTable<NameInfo>::kMissing && (names_[entry].used || names_[entry].models)) ||
                    IsSystemSection(name);
         };
         for (const SectionInfo& s : sections_) {
             if (Stopped()) return false;
-            if (reached(s.name) || HoldsPlaceholder(s.name) || namedByPlaceholder_) continue;
+            const bool named = names_[s.entry].used || names_[s.entry].models || IsSystemSection(s.name);
+            if (named || HoldsPlaceholder(s.name) || namedByPlaceholder_) continue;
             bool viaBase = false;
-            ForEachInstallBase(s.name, [&](std::string_view base) { viaBase = viaBase || reached(base); });
+            ForEachInstallBase(s.name, [&](std::string_view base) { viaBase = viaBase || Stopped() || reached(base); });
             if (!viaBase) Add(InfFault::kUnusedSection, s.where, s.name);
         }
+        std::string_view lastToken;
+        uint32_t lastTokenEntry = strings_.Find({});
         for (const TokenUse& t : tokens_) {
             if (Stopped()) return false;
             uint32_t dirid = 0;
@@ -1857,13 +2293,89 @@ private:
                 if (dirid == 13 && (!firstDirid13_.line || t.where.line < firstDirid13_.line)) firstDirid13_ = t.where;
                 continue;
             }
-            const uint32_t entry = strings_.Find(t.name);
+            // [Strings] is complete by now: the last answer, found or not, holds for a run of one token.
+            if (t.name.size() != lastToken.size() || !EqualNoCase(t.name, lastToken))
+                lastToken = t.name, lastTokenEntry = strings_.Find(t.name);
+            const uint32_t entry = lastTokenEntry;
             if (entry != NameTable<StringInfo>::kMissing) strings_[entry].used = true;
             else Add(InfFault::kUndefinedToken, t.where, std::string_view(t.name.data() - 1, t.name.size() + 2));
         }
         if (!ResolveDriverRules()) return false;
-        for (const auto& entry : strings_.Entries())
+        for (const auto& entry : strings_.Entries()) {
+            if (Stopped()) return false;
             if (!entry.second.used) Add(InfFault::kUnusedString, entry.second.where, entry.first);
+        }
+        return true;
+    }
+
+    // A section Needs= names that is not here, from a section without Include=:
+    // here for other platforms only, or nowhere; where another section includes
+    // an INF, that INF may have it, but this section does not include it.
+    void MissingNeed(const Reference& r) {
+        static constexpr std::string_view kPlatforms[] = {"NT", "NTx86", "NTamd64", "NTarm", "NTarm64", "NTia64"};
+        const uint64_t hash = HashMore(kHashStart, r.name);
+        const auto here = [&](std::string_view decoration) {
+            const uint32_t entry = names_.FindJoined(r.name, hash, decoration);
+            return entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing;
+        };
+        bool forms = false;
+        for (const std::string_view platform : kPlatforms) forms = forms || here(platform);
+        if (!forms) return Add(includes_ ? InfFault::kNeedsWithoutInclude : InfFault::kNeededMissing, r.where, r.name);
+        // Windows takes the needed section's form for the platform of the section that needs it.
+        const std::string_view from = sections_[r.from].name;
+        size_t base = 0;
+        const uint8_t architecture = ArchitectureOf(from, base);
+        if (base == from.size()) return;  // an undecorated section: some form fits wherever it runs
+        const size_t end = from.find('.', base + 1);
+        const std::string_view decoration = from.substr(base + 1, end == std::string_view::npos ? end : end - base - 1);
+        if (here(decoration) || (architecture && here("NT"))) return;
+        scratch_.assign(r.name.substr(0, kQuoteBytes)).append(".").append(decoration.substr(0, kQuoteBytes));
+        Add(InfFault::kNeededDecorationMissing, r.where, scratch_);
+    }
+
+    // A name's entry, as names_.Find gives it. References come in runs of one
+    // name (AddReg=R,R,R..., a section's candidates): the last entry found is
+    // kept, so a run costs one look-up and a comparison per reference. Entries
+    // never move, and only a found one is kept, as Index may add the others.
+    uint32_t FindName(std::string_view name) {
+        if (lastFound_ != NameTable<NameInfo>::kMissing && name.size() == lastFoundName_.size() &&
+            EqualNoCase(name, lastFoundName_))
+            return lastFound_;
+        const uint32_t entry = names_.Find(name);
+        if (entry != NameTable<NameInfo>::kMissing) lastFound_ = entry, lastFoundName_ = name;
+        return entry;
+    }
+
+    // A needed section here is run as a part of the first section that needs
+    // it, so it serves that section's stage: [X.Services] needs [Y.Services],
+    // an install section itself no stage's section.
+    bool ResolveNeededStages() {
+        std::vector<bool> needed;
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.kind != Reference::kNeeds || r.section == NameTable<NameInfo>::kMissing) continue;
+            const uint32_t section = r.section;
+            if (needed.empty()) needed.assign(sections_.size(), false);
+            if (needed[section]) continue;
+            needed[section] = true;
+            const std::string_view from = sections_[r.from].name, name = sections_[section].name;
+            const std::string_view fromStage = StageOf(from), stage = StageOf(name);
+            if (EqualNoCase(fromStage, stage)) continue;
+            const std::string quotedName(name.substr(0, kQuoteBytes)), quotedFrom(from.substr(0, kQuoteBytes));
+            if (!fromStage.empty() && !stage.empty()) {
+                scratch_.assign(quotedName + "] is a ." + std::string(stage) + " section, but [" + quotedFrom +
+                                 "], the first to need it, is a ." + std::string(fromStage) + " one");
+                Add(InfFault::kNeededOtherStage, r.where, scratch_);
+            } else if (!fromStage.empty()) {
+                scratch_.assign(quotedName + "] should end in ." + std::string(fromStage) + ", as [" + quotedFrom +
+                                 "], the first section to need it, does");
+                Add(InfFault::kNeededWithoutStage, r.where, scratch_);
+            } else {
+                scratch_.assign(quotedName + "] is a ." + std::string(stage) + " section, but [" + quotedFrom +
+                                 "], which needs it, is an install section of no stage");
+                Add(InfFault::kNeededStageByInstall, r.where, scratch_);
+            }
+        }
         return true;
     }
 
@@ -1873,9 +2385,17 @@ private:
     uint16_t codePage_;
     bool (*ansiToUtf8_)(const char*, size_t, uint16_t, std::string&);
     std::string quoted_;
+    std::string_view lastFoundName_;
+    uint32_t lastFound_ = NameTable<NameInfo>::kMissing;
+    // A message's text composed for Add, which copies it: one buffer for all.
+    std::string scratch_;
+    // The last argument's text and where the pool has it: many reports in a row quote one name.
+    std::string lastRaw_;
+    uint32_t lastArgument_ = UINT32_MAX;
     char letters_[static_cast<size_t>(InfFault::kCount)];
     const std::atomic<bool>* stop_;
     InfReport report_;
+    BlockList<InfProblem>& problems_;  // as found; Finish puts them in order into the report
     std::unordered_map<std::string, uint32_t>& arguments_;
     uint32_t lineNumber_ = 1;
 
@@ -1885,7 +2405,9 @@ private:
     bool inSection_ = false, inVersion_ = false, inStrings_ = false, inManufacturer_ = false;
     bool inDestinationDirs_ = false, inInterfaceInstall_ = false, plainSection_ = false;
     bool inSourceFiles_ = false, inSourceNames_ = false, sawSourceFiles_ = false, sawSourceNames_ = false;
-    bool hasDefaultDestDir_ = false, sawCatalog_ = false;
+    bool hasDefaultDestDir_ = false, sawCatalog_ = false, sawLayoutFile_ = false, catalogForAll_ = false;
+    bool includes_ = false;  // some section has Include=
+    uint8_t catalogArchitectures_ = 0;  // of the CatalogFile.NTarch= entries
     Where manufacturerWhere_{0, 0, 0}, defaultInstallWhere_{0, 0, 0}, classInstallWhere_{0, 0, 0};
     std::string_view defaultInstallName_;
     Value provider_, className_, classGuid_, pnpLockdown_;
@@ -1905,9 +2427,9 @@ private:
     Where nonAsciiText_{0, 0, 0}, nonAsciiComment_{0, 0, 0};
     std::string_view nonAsciiRun_;
 
-    std::vector<ModelsEntry> models_;
-    std::vector<std::pair<std::string_view, Where>> decorations_;
-    std::unordered_set<uint64_t> modelsHashes_;
+    BlockList<ModelsEntry> models_;
+    BlockList<std::pair<std::string_view, Where>> decorations_;
+    HashSet modelsHashes_;
     bool modelsByString_ = false, namedByPlaceholder_ = false;
     std::vector<bool> reportedTwoDirectives_;
     std::vector<uint32_t> stringCounts_;  // keys of each [Strings] section, by section
@@ -1923,25 +2445,31 @@ private:
         uint32_t from;
     };
     std::vector<ServiceEntry> services_;
+    struct EmptyKey {
+        uint32_t section;
+        std::string_view key;
+        Where where;
+    };
+    std::vector<EmptyKey> emptyServiceKeys_;  // ServiceType= and the like with nothing after them
     struct RegistryLine {
         uint32_t section;
         std::string_view root, subkey, value, setting;  // setting: the flags and the data, as written
         Where where;
     };
-    std::vector<RegistryLine> registryLines_;
+    std::vector<RegistryLine> registryLines_, hkrLines_;
     std::unordered_map<std::string_view, uint8_t, NoCaseHash, NoCaseEqual> decorated_;
     bool learnedArchitectures_ = false;
     std::unordered_map<std::string_view, uint32_t, NoCaseHash, NoCaseEqual> modelsHome_;
     bool learnedModelsHomes_ = false;
     std::vector<uint8_t> architectures_;  // by section, kUnknownArchitectures until asked
     Where firstDirid13_{0, 0, 0};
-    std::vector<Reference>& references_;
-    std::vector<Reference>& candidates_;
+    BlockList<Reference>& references_;
+    BlockList<Reference>& candidates_;
     std::deque<std::string>& owned_;
-    std::vector<TokenUse>& tokens_;
+    BlockList<TokenUse>& tokens_;
     NameTable<StringInfo>& strings_;
-    std::vector<Reference>& copyRefs_;
-    std::vector<FileLine>& fileLines_;
+    BlockList<Reference>& copyRefs_;
+    BlockList<FileLine>& fileLines_;
     NameTable<NameInfo>& destinations_;
     uint32_t occurrence_ = 0;  // counts section headers
 };
@@ -1991,6 +2519,14 @@ const char* InfRuleExplanation(uint16_t number) {
                "Text beyond ASCII in any other encoding turns into other letters: save the file as UTF-16 LE."},
         {1005, "A directive such as AddReg= or CopyFiles= names the sections it runs; an empty one names none.\n"
                "Name the section, or remove the line."},
+        {1006, "A key that needs a value has none: ServiceType=, StartType=, ErrorControl= or ServiceBinary= of a\n"
+               "service install section, Include=, or Class, ClassGuid, Provider, CatalogFile or PnpLockdown of\n"
+               "[Version]. AddService= needs the service's name unless flag 0x2 installs no driver (a null driver)."},
+        {1014, "Each line of an AddReg, DelReg or BitReg section starts with the registry root: HKCR, HKCU,\n"
+               "HKLM, HKU, or HKR (the device's, the driver's or the service's own key). Windows skips any other."},
+        {1016, "A copied file's source is found through [SourceDisksFiles] (which disk) and [SourceDisksNames]\n"
+               "(where that disk is), or a LayoutFile= that has them. With only one of the two no file the INF\n"
+               "copies can be found: add the other."},
         {1008, "Each [SourceDisksFiles] entry says on which disk the file is: file.sys = 1,,,subdir.\n"
                "The disk id must be a number that [SourceDisksNames] lists."},
         {1010, "A GUID is written {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, in braces, with hexadecimal digits."},
@@ -2016,7 +2552,9 @@ const char* InfRuleExplanation(uint16_t number) {
                "matching Include=; naming it in another directive does not find it."},
         {1230, "Every file a CopyFiles= section copies must be listed in [SourceDisksFiles] (or a decorated\n"
                "[SourceDisksFiles.arch]), which says where in the package it is."},
-        {1233, "A driver package names its catalog in [Version]: CatalogFile=name.cat. Signing needs it."},
+        {1233, "A driver package names its catalog in [Version]: CatalogFile=name.cat. Signing needs it.\n"
+               "With only decorated ones (CatalogFile.NTx86=), each platform the models sections install on\n"
+               "needs its own, or an undecorated CatalogFile= for the rest."},
         {1235, "A %name% token must be defined in [Strings]. For a percent sign itself write %%; a lone % is\n"
                "read as the start of a token."},
         {1273, "The disk id of a [SourceDisksFiles] entry must be listed in [SourceDisksNames]."},
@@ -2034,10 +2572,22 @@ const char* InfRuleExplanation(uint16_t number) {
                "a primitive driver: use [DefaultInstall] instead."},
         {1314, "Needs= names a section that is not in this INF and the section has no Include= naming the INF\n"
                "that has it. Add Include=that.inf."},
+        {1310, "A section Needs= names in this INF runs as a part of the first section that needs it, so it\n"
+               "serves that section's stage: [X.NT.Services] needs a .Services section, not a .HW one."},
+        {1311, "A stage's section ([X.NT.Services], [X.NT.HW]) needs a section of the same stage: name\n"
+               "[Y.Services], not the plain [Y]."},
+        {1312, "An install section itself ([X.NT]) needs an install section, not a stage's section such as\n"
+               "[Y.Services]: name that one from [X.NT.Services]."},
+        {1315, "Needs= names a section that is not in this INF, and no section includes another INF that could\n"
+               "have it. Add the section, or Include= the INF that has it."},
+        {1316, "The needed section is here only in forms for other platforms ([Y.NTx86]) and not for the\n"
+               "platform of the section that needs it ([X.NTamd64] needs [Y.NTamd64] or [Y.NT])."},
         {1324, "[Version] should say PnpLockdown=1, so that programs other than the installer cannot change the\n"
                "driver's installed files."},
-        {1320, "In the Windows Driver mode a package is isolated: AddReg= writes under HKR (the device's or\n"
-               "the service's own keys), not under HKLM, HKCU or HKCR."},
+        {1320, "In the Windows Driver mode a package is isolated: the keys its AddReg= sections make live under\n"
+               "HKR (the device's or the service's own keys), not under HKLM, HKCU or HKCR."},
+        {1321, "In the Windows Driver mode a package is isolated: the values its AddReg= sections set live under\n"
+               "HKR (the device's or the service's own keys), not under HKLM, HKCU, HKCR or HKU."},
         {1322, "In the Windows Driver mode a package is isolated: [DestinationDirs] sends its files to DIRID 13,\n"
                "the driver store, and they run from there."},
         {1323, "In the Windows Driver mode a service's values live under its Parameters key:\n"
@@ -2048,6 +2598,8 @@ const char* InfRuleExplanation(uint16_t number) {
                "different data. Where both install sections run, the last one wins: set it in one place."},
         {1330, "Two CopyFiles= sections copy different source files to one destination file (same directory,\n"
                "same name). Where both install sections run, the last copy wins: give each its own name."},
+        {1332, "Two service install sections of one service set one of its values (HKR in their AddReg sections)\n"
+               "to different data. Where both install sections run, the last one wins: set it in one place."},
         {1333, "One service is installed by two AddService= lines whose service install sections differ. Where\n"
                "both install sections run, the last one decides: give each setup its own service name."},
         {1402, "UMDF version 1 is no longer supported: port the driver to UMDF 2 (UmdfLibraryVersion=2.x)."},

@@ -75,13 +75,25 @@ enum class InfFault : uint8_t {
     kServiceBinaryNoDirid,   // INF2085
     kUmdfOne,             // INF1402, in the Windows Driver mode only
     kDirid13TooEarly,     // INF1199
-    kRegistryNotHkr,      // INF1320, in the Windows Driver mode only
+    kRegistryNotHkr,      // INF1320, in the Windows Driver mode only: a key made outside HKR
     kDestinationNot13,    // INF1322, in the Windows Driver mode only
     kServiceKeyOutsideParameters, // INF1323, in the Windows Driver mode only
     kCopyConflict,        // INF1330
     kServiceConflict,     // INF1333
     kMissingServiceKey,   // INF1013
     kRegistryConflict,    // INF1331
+    kMissingValue,        // INF1006: a key that needs a value has none
+    kNoServiceName,       // INF1006: AddService= names no service and is no null driver's
+    kBadRegistryRoot,     // INF1014: a registry line's root is none of the five
+    kNoSourcePath,        // INF1016: a file copied from nowhere the INF names
+    kNoPlatformCatalog,   // INF1233: only other platforms' CatalogFile.NTarch for a platform installed
+    kNeededMissing,       // INF1315: Needs= names a section no form of which is here, and nothing is included
+    kNeededDecorationMissing, // INF1316: the needed section is here for other platforms only
+    kNeededOtherStage,    // INF1310: a .HW section needed by a .Services one
+    kNeededWithoutStage,  // INF1311: a plain section needed by a .Services one
+    kNeededStageByInstall,// INF1312: a .Services section needed by a plain install section
+    kRegistryValueNotHkr, // INF1321, in the Windows Driver mode only: a value set outside HKR
+    kServiceRegistryConflict, // INF1332: one service's value set differently by two of its install sections
     kCount
 };
 
@@ -125,7 +137,8 @@ struct InfSource {
     std::string_view fileName;
     bool utf16OnDisk = false;
     // Set by another thread when the answer is no longer wanted (the text
-    // changed): the check ends soon after, with a report of what it had found.
+    // changed): the check ends within about a millisecond of work, its report
+    // holding no problem.
     const std::atomic<bool>* stop = nullptr;
     InfMode mode = kDefaultInfMode;
     // Numbers not to report (InfFaultNumber's), in any order.

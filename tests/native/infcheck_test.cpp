@@ -81,7 +81,19 @@ const std::vector<RuleCase>& RuleCases() {
          kHead + "[A]\r\nAddService=svc,0x2,Svc_Inst\r\n[Svc_Inst]\r\n"},
         {InfFault::kUndefinedSection, kHead + "[A]\nAddInterface={4d36e972-e325-11ce-bfc1-08002be10318},,If\n", "4:54:2",
          kHead + "[A]\nAddInterface={4d36e972-e325-11ce-bfc1-08002be10318},,If\n[If]\n"},
-        {InfFault::kNeedsWithoutInclude, kHead + "[A]\nNeeds=B.NT\n", "4:7:4", kHead + "[A]\nInclude=machine.inf\nNeeds=B.NT\n"},
+        // Needs=: a section of this INF, or one of an INF the section includes.
+        {InfFault::kNeedsWithoutInclude, kHead + "[A]\nNeeds=B.NT\n[C]\nInclude=machine.inf\n", "4:7:4",
+         kHead + "[A]\nInclude=machine.inf\nNeeds=B.NT\n"},
+        {InfFault::kNeededMissing, kHead + "[A]\nNeeds=B.NT\n", "4:7:4",
+         kHead + "[A]\nNeeds=B.NT\n[B.NT]\n[C]\nInclude=machine.inf\nNeeds=PCI_DRV\n"},
+        {InfFault::kNeededDecorationMissing, kHead + "[A.NTamd64]\nNeeds=B\n[B.NTx86]\n", "4:7:1",
+         kHead + "[A.NTamd64]\nNeeds=B\n[B.NT]\n[C]\nNeeds=D\n[D.NTx86]\n"},
+        {InfFault::kNeededOtherStage, kHead + "[A.NT.Services]\nNeeds=B.HW\n[B.HW]\n", "4:7:4",
+         kHead + "[A.NT.Services]\nNeeds=B.Services\n[A.NT.HW]\nNeeds=b.hw\n[B.Services]\n[B.HW]\n"},
+        {InfFault::kNeededWithoutStage, kHead + "[A.NT.Services]\nNeeds=B\n[B]\n", "4:7:1",
+         kHead + "[A.NT]\nNeeds=B\n[A.NT.Services]\nNeeds=B\n[B]\n"},
+        {InfFault::kNeededStageByInstall, kHead + "[A.NT]\nNeeds=B.Services\n[B.Services]\n", "4:7:10",
+         kHead + "[A.NT]\nNeeds=B.NT\n[B.NT]\n[B.NT.Services]\n"},
         {InfFault::kIncludedSection, kHead + "[A]\nInclude=m.inf\nNeeds=B\nAddReg=B\n", "6:8:1",
          kHead + "[A]\nInclude=m.inf\nNeeds=B\nAddReg=C\n[C]\n"},
         {InfFault::kUndefinedSection, kHead + "[Manufacturer]\nM=Std\n", "4:3:3", kHead + "[Manufacturer]\nM=Std\n[Std]\n"},
@@ -116,6 +128,9 @@ const std::vector<RuleCase>& RuleCases() {
          kHead + "PnpLockdown=%L%\n[DefaultInstall.NT]\n[Strings]\nL=1\n"},
         {InfFault::kNoCatalogFile, kHead + "PnpLockdown=1\n[Manufacturer]\n", "1:2:7",
          kHead + "PnpLockdown=1\nCatalogFile.NTamd64=a.cat\n[Manufacturer]\n"},
+        {InfFault::kNoPlatformCatalog,
+         kHead + "CatalogFile.NTx86=x.cat\n[Manufacturer]\nM=Std,NTx86,NTamd64,NTamd64.10.0...16299\n", "5:13:7",
+         kHead + "CatalogFile.NTx86=x.cat\nCatalogFile=all.cat\n[Manufacturer]\nM=Std,NTx86,NTamd64,NT$ARCH$\n"},
         {InfFault::kBadCatalogFile, kHead + "CatalogFile=a.cab\n", "3:13:5", kHead + "CatalogFile = \"a.CAT\"\n"},
         {InfFault::kBadCatalogFile, kHead + "CatalogFile=sub\\a.cat\n", "3:13:9", kHead + "CatalogFile=$CAT$\n"},
         {InfFault::kInstallAndModels, kDriverHead + "[DefaultInstall.NTamd64]\n[Manufacturer]\n", "5:2:22",
@@ -125,6 +140,21 @@ const std::vector<RuleCase>& RuleCases() {
         {InfFault::kNoModelsName, kHead + "[Manufacturer]\n%M%=\n[Strings]\nM=m\n", "4:1:3",
          kHead + "[Manufacturer]\n%M%=Std\n[Std]\n[Strings]\nM=m\n"},
         {InfFault::kNoSectionName, kHead + "[A]\nAddReg=\n", "4:1:6", kHead + "[A]\nCopyFiles=@a.sys\nAddService=,2\n"},
+        // Keys that need a value: a service's only once AddService= names its section; DriverVer the build fills in.
+        {InfFault::kMissingValue,
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceType=1\nStartType= ; later\nErrorControl=1\nServiceBinary=%13%\\s.sys\n",
+         "7:1:9",
+         kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceType=1\nStartType=3\nErrorControl=1\nServiceBinary=%13%\\s.sys\n"
+                 "[Lone]\nStartType=\n"},
+        {InfFault::kMissingValue, kHead + "Provider=\"\"\n[A]\nInclude=\nNeeds=B\n", "3:1:8 5:1:7",
+         kHead + "DriverVer=\nProvider=%P%\n[A]\nInclude=machine.inf\nNeeds=B\n[Strings]\nP=p\n"},
+        {InfFault::kNoServiceName, kHead + "[A]\nAddService=,,Svc\nAddService=\n[Svc]\n", "4:1:10 5:1:10",
+         kHead + "[A]\nAddService = , 0x00000002\nAddService=,%FLAGS%,\n[Strings]\nFLAGS=2\n"},
+        // A registry line's root: one of five, or a string that holds one.
+        {InfFault::kBadRegistryRoot, kHead + "[A]\nAddReg=R\nDelReg=D\n[R]\nHKEY_LOCAL_MACHINE,Software\\X,V,,1\n[D]\nHKLN,Software\\X\n",
+         "7:1:18 9:1:4",
+         kHead + "[A]\nAddReg=R\nCopyFiles=F\n[R]\nhklm,Software\\X,V,,1\nHKU,.Default,V,,1\n%ROOT%,X,V,,1\n[F]\nHKLN.sys\n"
+                 "[Strings]\nROOT=HKCU\n"},
         // Classes.
         {InfFault::kClassGuidMismatch, kHead + "Class=Sample\nClassGuid={4d36e972-e325-11ce-bfc1-08002be10318}\n", "4:11:38",
          kHead + "Class=net\nClassGuid={4d36e972-e325-11ce-bfc1-08002be10318}\n"},
@@ -138,6 +168,11 @@ const std::vector<RuleCase>& RuleCases() {
          kHead + "[SourceDisksFiles.amd64]\na.sys=1\n[A]\nCopyFiles=F,@A.SYS\n[F]\nb.sys,a.sys\n"},
         {InfFault::kNotInSourceFiles, kHead + "[SourceDisksFiles]\na.sys=1\n[A]\nCopyFiles=@b.sys\n", "6:11:6",
          kHead + "[A]\nCopyFiles=@b.sys\n"},
+        // One source section without the other (and no layout INF): no copied file is found.
+        {InfFault::kNoSourcePath, kHead + "[SourceDisksFiles]\na.sys=1\n[A]\nCopyFiles=F,@a.sys\n[F]\na.sys\n", "6:13:6 8:1:5",
+         kHead + "LayoutFile=layout.inf\n[SourceDisksFiles]\na.sys=1\n[A]\nCopyFiles=F,@a.sys\n[F]\na.sys\n[B]\nCopyFiles=@c.sys\n"},
+        {InfFault::kNoSourcePath, kHead + "[SourceDisksNames]\n1=d\n[A]\nCopyFiles=@a.sys\n", "6:11:6",
+         kHead + "[A]\nCopyFiles=@a.sys\n"},
         {InfFault::kUnknownDisk, kHead + "[SourceDisksNames]\n1=d\n[SourceDisksFiles]\na.sys=2\n", "6:7:1",
          kHead + "[SourceDisksNames.x86]\n1=d\n[SourceDisksFiles]\na.sys=1\n"},
         {InfFault::kBadDiskId, kHead + "[SourceDisksFiles]\na.sys=,,\n", "4:1:5", kHead + "[SourceDisksFiles]\na.sys=1,,\n"},
@@ -200,6 +235,14 @@ const std::vector<RuleCase>& RuleCases() {
          "18:1:27",
          kHead + M + "[A]\nAddReg=RA\n[B]\nAddReg=RB\n[RA]\nHKLM,Software\\X,V,0x10001,1\nHKR,,V,,1\n[RB]\n"
                  "HKLM,Software\\X,V,0x10001,1\nHKLM,Software\\X,W,0x10001,2\nHKR,,V,,2\nHKLM,Software\\X,V,0x2,2\n"},
+        // One service's own value (HKR under its install section), two settings; another service's is its own.
+        {InfFault::kServiceRegistryConflict,
+         kHead + M + "[A.NT.Services]\nAddService=S,2,SA\n[B.NT.Services]\nAddService=s,2,SB\n[SA]\nAddReg=RA\n[SB]\nAddReg=RB\n"
+                 "[RA]\nHKR,Parameters,V,0x10001,1\n[RB]\nHKR,Parameters,V,0x10001,2\n",
+         "22:1:26",
+         kHead + M + "[A.NT.Services]\nAddService=S,2,SA\n[B.NT.Services]\nAddService=S,2,SB\nAddService=T,,SC\n[SA]\nAddReg=RA\n"
+                 "[SB]\nAddReg=RB\n[SC]\nAddReg=RC\n[RA]\nHKR,Parameters,V,0x10001,1\n[RB]\nHKR,Parameters,V,0x10001,1\n"
+                 "HKR,Parameters,W,0x10001,2\n[RC]\nHKR,Parameters,V,0x10001,2\n"},
         {InfFault::kServiceBinaryNotCopied,
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\ny.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n", "9:15:10",
          kHead + "[A]\nCopyFiles=F\nAddService=S,2,Svc\n[F]\nX.SYS,y.sys\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
@@ -520,8 +563,11 @@ TEST(InfCheck, ModesFollowMicrosoftsTable) {
 // other modes they stay quiet.
 TEST(InfCheck, DriverModeKeepsAPackageIsolated) {
     const std::vector<RuleCase> cases = {
-        {InfFault::kRegistryNotHkr, kHead + "[A]\nAddReg=R\n[R]\nHKLM,Software\\X,V,,1\n", "6:1:4",
-         kHead + "[A]\nAddReg=R\n[R]\nHKR,,V,,1\n[B]\nHKLM,Software\\X,V,,1\n"},
+        // A key made outside HKR, then a value set there (a default value too).
+        {InfFault::kRegistryNotHkr, kHead + "[A]\nAddReg=R\n[R]\nHKLM,Software\\X\nHKCU,Software\\Y,V,0x10\n", "6:1:4 7:1:4",
+         kHead + "[A]\nAddReg=R\n[R]\nHKR,Sub\nHKLM,Software\\X,V,,1\n[B]\nHKLM,Software\\X\n"},
+        {InfFault::kRegistryValueNotHkr, kHead + "[A]\nAddReg=R\n[R]\nHKLM,Software\\X,V,,1\nHKCR,.x,,,y\n", "6:1:4 7:1:4",
+         kHead + "[A]\nAddReg=R\n[R]\nHKR,,V,,1\nHKLM,Software\\X,,0x10\n[B]\nHKLM,Software\\X,V,,1\n"},
         {InfFault::kDestinationNot13, kHead + "[DestinationDirs]\nDefaultDestDir=12\n", "4:16:2",
          kHead + "[DestinationDirs]\nDefaultDestDir=13\nF=13\n[A]\nCopyFiles=F\n[F]\n"},
         {InfFault::kServiceKeyOutsideParameters,
@@ -550,6 +596,34 @@ TEST(InfCheck, ReportCountsAndOrder) {
         const vp::InfProblem& a = report.problems[k - 1];
         const vp::InfProblem& b = report.problems[k];
         EXPECT_TRUE(a.line < b.line || (a.line == b.line && a.column <= b.column));
+    }
+}
+
+// Reports made out of the text's order come out by place, those at one place in
+// the order they were made: service install sections named last to first get
+// their four missing keys each, whether a few runs are merged or many sorted.
+TEST(InfCheck, ReportsOutOfOrderComeOutByPlace) {
+    for (const int count : {10, 100}) {
+        SCOPED_TRACE(count);
+        std::string text = kHead + "[A]\n";
+        for (int k = count; k > 0; --k) text += "AddService=S" + std::to_string(k) + ",2,Svc" + std::to_string(k) + "\n";
+        for (int k = 1; k <= count; ++k) text += "[Svc" + std::to_string(k) + "]\n";
+        const vp::InfReport report = Check(text);
+        std::vector<std::string> missing;
+        for (size_t k = 0; k < report.problems.size(); ++k) {
+            const vp::InfProblem& p = report.problems[k];
+            if (k > 0) {
+                const vp::InfProblem& q = report.problems[k - 1];
+                EXPECT_TRUE(q.line < p.line || (q.line == p.line && q.column <= p.column)) << k;
+            }
+            if (p.fault == InfFault::kMissingServiceKey) missing.push_back(vp::InfProblemMessage(report, p));
+        }
+        ASSERT_EQ(missing.size(), 4u * count);
+        for (size_t k = 0; k < missing.size(); ++k)
+            EXPECT_NE(missing[k].find(std::string(k % 4 == 0 ? "ServiceType" : k % 4 == 1 ? "StartType"
+                                                   : k % 4 == 2 ? "ErrorControl" : "ServiceBinary")),
+                      std::string::npos) << missing[k];
+        EXPECT_EQ(report.errors + report.warnings, report.problems.size());
     }
 }
 
