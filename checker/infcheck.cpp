@@ -202,7 +202,7 @@ public:
     uint32_t Index(std::string_view name, uint64_t nameHash, bool* made) {
         if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
         const uint64_t hash = Spread(static_cast<size_t>(nameHash));
-        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[at];
             if (slot.entry == kMissing) {
                 slot = {hash, static_cast<uint32_t>(entries_.size())};
@@ -221,7 +221,7 @@ public:
     uint32_t FindJoined(std::string_view first, uint64_t firstHash, std::string_view second) const {
         if (slots_.empty()) return kMissing;
         const uint64_t hash = JoinedHash(firstHash, second);
-        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             const Slot& slot = slots_[at];
             if (slot.entry == kMissing) return kMissing;
             const std::string_view name = entries_[slot.entry].first;
@@ -237,7 +237,7 @@ public:
     uint32_t Find(std::string_view name) const {
         if (slots_.empty()) return kMissing;
         const uint64_t hash = Spread(NoCaseHash()(name));
-        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             const Slot& slot = slots_[at];
             if (slot.entry == kMissing) return kMissing;
             if (slot.hash == hash && EqualNoCase(entries_[slot.entry].first, name)) return slot.entry;
@@ -269,7 +269,7 @@ private:
         old.swap(slots_);
         for (const Slot& slot : old) {
             if (slot.entry == kMissing) continue;
-            size_t at = slot.hash & (slots_.size() - 1);
+            size_t at = static_cast<size_t>(slot.hash) & (slots_.size() - 1);
             while (slots_[at].entry != kMissing) at = (at + 1) & (slots_.size() - 1);
             slots_[at] = slot;
         }
@@ -332,7 +332,7 @@ public:
     bool contains(uint64_t hash) const {
         if (slots_.empty()) return false;
         hash |= 1;
-        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             if (slots_[at] == hash) return true;
             if (slots_[at] == 0) return false;
         }
@@ -340,7 +340,7 @@ public:
 
 private:
     static bool Place(std::vector<uint64_t>& slots, uint64_t hash) {
-        size_t at = hash & (slots.size() - 1);
+        size_t at = static_cast<size_t>(hash) & (slots.size() - 1);
         while (slots[at] != 0 && slots[at] != hash) at = (at + 1) & (slots.size() - 1);
         if (slots[at] == hash) return false;
         slots[at] = hash;
