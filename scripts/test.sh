@@ -34,20 +34,23 @@ cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests -DVP_BENCHMARKS=OFF >/d
 stage_done configure
 # The Windows build whose tests run here is built whole; the other one only as
 # far as its package needs (its programs: scripts/package.sh builds them).
-# The four builds run side by side: each of them ends in steps that keep one
-# processor busy (a big file, a link, the precompiled header the tests wait
-# for), and the others fill the other processor meanwhile. Each writes a log
-# of its own in build/, shown when it fails.
+# The four builds run side by side, one compiler each but two for the longest,
+# the tested Windows build: one after another, each of them ended in steps
+# that kept one processor busy (a big file, a link, the precompiled header the
+# tests wait for), and two compilers each was slower still, the compilers then
+# taking the processors' caches from each other. Each writes a log of its own
+# in build/, shown when it fails.
 case $VP_WIN_PRESET in
   windows) other_preset=windows-x64 other_zip=build/windows-x64/VostraPellam-0.4-win64.zip ;;
   *) other_preset=windows other_zip=build/VostraPellam-0.4-win32.zip ;;
 esac
 build_names=() build_jobs=()
 for preset in native native-asan "$VP_WIN_PRESET"; do
-  cmake --build --preset "$preset" -j "$(nproc)" >"build/build-$preset.log" 2>&1 &
+  jobs=1; [ "$preset" = "$VP_WIN_PRESET" ] && jobs=2
+  cmake --build --preset "$preset" -j "$jobs" >"build/build-$preset.log" 2>&1 &
   build_names+=("build-$preset") build_jobs+=($!)
 done
-bash scripts/package.sh "$other_preset" "$other_zip" >"build/package-$other_preset.log" 2>&1 &
+CMAKE_BUILD_PARALLEL_LEVEL=1 bash scripts/package.sh "$other_preset" "$other_zip" >"build/package-$other_preset.log" 2>&1 &
 build_names+=("package-$other_preset") build_jobs+=($!)
 builds_failed=0
 for i in "${!build_jobs[@]}"; do
