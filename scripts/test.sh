@@ -34,44 +34,18 @@ cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests -DVP_BENCHMARKS=OFF >/d
 stage_done configure
 # The Windows build whose tests run here is built whole; the other one only as
 # far as its package needs (its programs: scripts/package.sh builds them).
-# The four builds run side by side, one compiler each but two for the longest,
-# the tested Windows build: one after another, each of them ended in steps
-# that kept one processor busy (a big file, a link, the precompiled header the
-# tests wait for), and two compilers each was slower still, the compilers then
-# taking the processors' caches from each other. Each writes a log of its own
-# in build/, shown when it fails.
-case $VP_WIN_PRESET in
-  windows) other_preset=windows-x64 other_zip=build/windows-x64/VostraPellam-0.4-win64.zip ;;
-  *) other_preset=windows other_zip=build/VostraPellam-0.4-win32.zip ;;
-esac
-build_names=() build_jobs=()
+# One build after another, each with as many compilers as processors: more
+# (ninja's default) or the builds side by side took longer here, the compilers
+# taking the processors' caches from each other.
+export CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
 for preset in native native-asan "$VP_WIN_PRESET"; do
-  jobs=1; [ "$preset" = "$VP_WIN_PRESET" ] && jobs=2
-  cmake --build --preset "$preset" -j "$jobs" >"build/build-$preset.log" 2>&1 &
-  build_names+=("build-$preset") build_jobs+=($!)
+  cmake --build --preset "$preset"
 done
-CMAKE_BUILD_PARALLEL_LEVEL=1 bash scripts/package.sh "$other_preset" "$other_zip" >"build/package-$other_preset.log" 2>&1 &
-build_names+=("package-$other_preset") build_jobs+=($!)
-builds_failed=0
-for i in "${!build_jobs[@]}"; do
-  if wait "${build_jobs[$i]}"; then
-    echo "test: ${build_names[$i]} done"
-  else
-    echo "test: ${build_names[$i]} failed (build/${build_names[$i]}.log):" >&2
-    tail -n 60 "build/${build_names[$i]}.log" >&2
-    builds_failed=1
-  fi
-done
-[ "$builds_failed" = 0 ] || exit 1
-grep -h '^package:' "build/package-$other_preset.log"
 stage_done builds
 
-# The portable package of the build whose tests run here; with the other one
-# made above, the package journey checks both.
-case $VP_WIN_PRESET in
-  windows) bash scripts/package.sh windows build/VostraPellam-0.4-win32.zip ;;
-  *) bash scripts/package.sh windows-x64 build/windows-x64/VostraPellam-0.4-win64.zip ;;
-esac
+# The portable package, and one of the same layout from the 64-bit build for its test.
+bash scripts/package.sh windows build/VostraPellam-0.4-win32.zip
+bash scripts/package.sh windows-x64 build/windows-x64/VostraPellam-0.4-win64.zip
 stage_done packages
 
 for job in $prefix_job $prefix_dpi_job; do
