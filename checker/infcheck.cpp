@@ -1646,6 +1646,20 @@ private:
         return true;
     }
 
+    // The models section whose devices install through a section (or through
+    // the install section a .Services section belongs to), UINT32_MAX where
+    // none; `homes` keeps each section's answer, kHomeUnknown until asked.
+    static constexpr uint32_t kHomeUnknown = UINT32_MAX - 1;
+    uint32_t ModelsHomeOf(uint32_t from, std::vector<uint32_t>& homes) const {
+        if (homes[from] != kHomeUnknown) return homes[from];
+        std::string_view name = sections_[from].name;
+        if (name.size() > 9 && EqualNoCase(name.substr(name.size() - 9), ".services")) name.remove_suffix(9);
+        size_t base = 0;
+        ArchitectureOf(name, base);
+        const auto found = modelsHome_.find(name.substr(0, base));
+        return homes[from] = found == modelsHome_.end() ? UINT32_MAX : found->second;
+    }
+
     // One service installed by two install sections that say different things,
     // where both can run on one system: devices of one models section (one
     // system may have both), the same architecture. Models sections for other
@@ -1653,17 +1667,8 @@ private:
     bool ResolveServiceConflicts() {
         if (letters_[static_cast<size_t>(InfFault::kServiceConflict)] == 'N' || services_.empty()) return true;
         if (!LearnArchitectures() || !LearnModelsHomes()) return false;
-        const auto& home = modelsHome_;
-        std::vector<uint32_t> homes(sections_.size(), UINT32_MAX - 1);
-        const auto homeOf = [&](uint32_t from) {
-            if (homes[from] != UINT32_MAX - 1) return homes[from];
-            std::string_view name = sections_[from].name;
-            if (name.size() > 9 && EqualNoCase(name.substr(name.size() - 9), ".services")) name.remove_suffix(9);
-            size_t base = 0;
-            ArchitectureOf(name, base);
-            const auto found = home.find(name.substr(0, base));
-            return homes[from] = found == home.end() ? UINT32_MAX : found->second;
-        };
+        std::vector<uint32_t> homes(sections_.size(), kHomeUnknown);
+        const auto homeOf = [&](uint32_t from) { return ModelsHomeOf(from, homes); };
         struct Installs {
             uint32_t section[5] = {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX};
             uint32_t home = UINT32_MAX;
@@ -1803,16 +1808,8 @@ private:
         std::sort(addRegs.begin(), addRegs.end());
         std::stable_sort(hkrLines_.begin(), hkrLines_.end(),
                          [](const RegistryLine& a, const RegistryLine& b) { return a.section < b.section; });
-        std::vector<uint32_t> homes(sections_.size(), UINT32_MAX - 1);
-        const auto homeOf = [&](uint32_t from) {
-            if (homes[from] != UINT32_MAX - 1) return homes[from];
-            std::string_view name = sections_[from].name;
-            if (name.size() > 9 && EqualNoCase(name.substr(name.size() - 9), ".services")) name.remove_suffix(9);
-            size_t base = 0;
-            ArchitectureOf(name, base);
-            const auto found = modelsHome_.find(name.substr(0, base));
-            return homes[from] = found == modelsHome_.end() ? UINT32_MAX : found->second;
-        };
+        std::vector<uint32_t> homes(sections_.size(), kHomeUnknown);
+        const auto homeOf = [&](uint32_t from) { return ModelsHomeOf(from, homes); };
         struct Setting {
             std::string_view setting[5];
             uint32_t install[5];
