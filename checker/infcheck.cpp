@@ -1646,6 +1646,16 @@ private:
         return true;
     }
 
+    // The entry for `key`, made where there is none; a new key is kept in
+    // owned_, as the table holds views of its keys.
+    template <typename T>
+    uint32_t OwnedEntry(NameTable<T>& table, const std::string& key, bool* made) {
+        const uint32_t entry = table.Find(key);
+        if (entry != NameTable<T>::kMissing) return entry;
+        owned_.push_back(key);
+        return table.Index(owned_.back(), made);
+    }
+
     // The models section whose devices install through a section (or through
     // the install section a .Services section belongs to), UINT32_MAX where
     // none; `homes` keeps each section's answer, kHomeUnknown until asked.
@@ -1744,12 +1754,7 @@ private:
             ((path += '\\') += std::string(line.subkey)) += '\\';
             path += line.value;
             bool made = false;
-            uint32_t entry = values.Find(path);
-            if (entry == NameTable<Setting>::kMissing) {
-                owned_.push_back(path);
-                entry = values.Index(owned_.back(), &made);
-            }
-            Setting& seen = values[entry];
+            Setting& seen = values[OwnedEntry(values, path, &made)];
             if (made) seen.home = models;
             else if (seen.home != models) continue;
             for (size_t a = 0; a < 5; ++a) {
@@ -1842,12 +1847,7 @@ private:
                     path.assign(e.service.data(), e.service.size());
                     ((((path += '\0') += "HKR\\") += std::string(line->subkey)) += '\\') += line->value;
                     bool made = false;
-                    uint32_t entry = values.Find(path);
-                    if (entry == NameTable<Setting>::kMissing) {
-                        owned_.push_back(path);
-                        entry = values.Index(owned_.back(), &made);
-                    }
-                    Setting& seen = values[entry];
+                    Setting& seen = values[OwnedEntry(values, path, &made)];
                     if (made) seen.home = models;
                     else if (seen.home != models) continue;
                     const std::string_view setting = line->setting.empty() ? std::string_view(",") : line->setting;
