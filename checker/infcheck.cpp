@@ -4,6 +4,7 @@
 #include "infcheck.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -909,10 +910,7 @@ private:
                                                 return offset < segment.first;
                                             });
         const size_t k = after == line.segments.begin() ? 0 : static_cast<size_t>(after - line.segments.begin()) - 1;
-        size_t stop = begin;
-        const size_t last = std::min(end, length_);
-        while (stop + 8 <= last && !HasByte(Word(text_ + stop), '\n') && !HasByte(Word(text_ + stop), '\r')) stop += 8;
-        while (stop < last && text_[stop] != '\n' && text_[stop] != '\r') ++stop;
+        const size_t stop = LineEnd(begin, std::min(end, length_));
         return {line.segments[k].second, static_cast<uint32_t>(begin - line.segments[k].first + 1),
                 static_cast<uint32_t>(stop - begin)};
     }
@@ -996,10 +994,11 @@ private:
         const uint64_t v = w ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
         return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
     }
-    // Where the physical line from `i` ends: its CR or LF, or the text's end.
-    size_t LineEnd(size_t i) const {
-        while (i + 8 <= length_ && !HasByte(Word(text_ + i), '\n') && !HasByte(Word(text_ + i), '\r')) i += 8;
-        while (i < length_ && text_[i] != '\n' && text_[i] != '\r') ++i;
+    // Where the physical line from `i` ends: its CR or LF, or `last` (the text's end unless told).
+    size_t LineEnd(size_t i, size_t last = SIZE_MAX) const {
+        last = std::min(last, length_);
+        while (i + 8 <= last && !HasByte(Word(text_ + i), '\n') && !HasByte(Word(text_ + i), '\r')) i += 8;
+        while (i < last && text_[i] != '\n' && text_[i] != '\r') ++i;
         return i;
     }
     // The first byte from `i` at or above 0x80, or `e`.
