@@ -1686,9 +1686,8 @@ private:
         NameTable<Installs> byService;
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t entry = FindName(e.install);
-            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            const uint32_t install = names_[entry].section;
+            const uint32_t install = SectionNamed(e.install);
+            if (install == NameTable<NameInfo>::kMissing) continue;
             const uint32_t models = homeOf(e.from);
             if (models == UINT32_MAX) continue;
             bool made = false;
@@ -1798,10 +1797,6 @@ private:
         }
         if (!twice) return true;
         if (!LearnArchitectures() || !LearnModelsHomes()) return false;
-        const auto sectionOf = [&](std::string_view name) {
-            const uint32_t entry = FindName(name);
-            return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
-        };
         // The AddReg= sections of each section, and the HKR lines of each, found by a search.
         std::vector<std::pair<uint32_t, uint32_t>> addRegs;  // (from, target)
         for (const Reference& r : references_) {
@@ -1827,7 +1822,7 @@ private:
         std::string path;
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t install = sectionOf(e.install);
+            const uint32_t install = SectionNamed(e.install);
             if (install == NameTable<NameInfo>::kMissing) continue;
             const uint32_t models = homeOf(e.from);
             if (models == UINT32_MAX) continue;
@@ -1886,9 +1881,8 @@ private:
         };
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t entry = FindName(e.install);
-            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            const uint32_t install = names_[entry].section;
+            const uint32_t install = SectionNamed(e.install);
+            if (install == NameTable<NameInfo>::kMissing) continue;
             if (seen[install]) continue;
             seen[install] = true;
             const SectionInfo& section = sections_[install];
@@ -2333,6 +2327,11 @@ private:
     // name (AddReg=R,R,R..., a section's candidates): the last entry found is
     // kept, so a run costs one look-up and a comparison per reference. Entries
     // never move, and only a found one is kept, as Index may add the others.
+    // The section a name names, kMissing where there is none.
+    uint32_t SectionNamed(std::string_view name) {
+        const uint32_t entry = FindName(name);
+        return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
+    }
     uint32_t FindName(std::string_view name) {
         if (lastFound_ != NameTable<NameInfo>::kMissing && name.size() == lastFoundName_.size() &&
             EqualNoCase(name, lastFoundName_))
