@@ -47,7 +47,9 @@ wait_output 10 "$jump $jump" probe selection || fail "the jump went to $(probe s
 # Find, with the word typed into the dialog.
 keys ctrl+f
 wait_for 10 dialog_open || fail "no find dialog"
-type_text "Ünïcödé"
+# Slowly: xdotool maps a spare key code for each letter the keyboard map lacks,
+# and at the usual pace a loaded machine once lost letters between the remaps.
+xdotool type --delay 200 "Ünïcödé"
 keys Return
 wait_output 10 "$found $found_end" probe selection || fail "Find selected $(probe selection), wanted $found $found_end"
 keys Escape
