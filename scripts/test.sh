@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The test command: set-up, both builds, and every test (native, sanitizers,
-# Windows under Wine) in one ctest run.
+# The test command: set-up, the builds, and every test (the portable core under
+# the sanitizers, Windows under Wine) in one ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -27,25 +27,40 @@ prefix_dpi_job=$!
 # alone, so the later configures (the package's) keep what is set here.
 wine32_tests=OFF; [ "$VP_WIN_BUILD" = win32 ] && wine32_tests=ON
 wine64_tests=ON; [ "$VP_WIN_BUILD" = win32 ] && wine64_tests=OFF
-cmake --preset native >/dev/null
+# The portable core's tests run in the sanitized build only: the same tests
+# built with the product's flags run in the Windows build under Wine, so an
+# unsanitized native build of them (scripts/bench.sh's tree) would test
+# nothing more. Its vpcalc stands for the native answers too.
 cmake --preset native-asan -DVP_BENCHMARKS=OFF >/dev/null
-cmake --preset windows -DVP_WINE_TESTS=$wine32_tests -DVP_BENCHMARKS=OFF >/dev/null
-cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests -DVP_BENCHMARKS=OFF >/dev/null
+cmake --preset windows -DVP_WINE_TESTS=$wine32_tests -DVP_BENCHMARKS=OFF \
+  -DVP_NATIVE_BUILD="$root/build/native-asan" >/dev/null
+cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests -DVP_BENCHMARKS=OFF \
+  -DVP_NATIVE_BUILD="$root/build/native-asan" >/dev/null
 stage_done configure
 # The Windows build whose tests run here is built whole; the other one only as
-# far as its package needs (its programs: scripts/package.sh builds them).
+# far as a test reads it (below).
 # One build after another, each with as many compilers as processors: more
 # (ninja's default) or the builds side by side took longer here, the compilers
 # taking the processors' caches from each other.
 export CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
-for preset in native native-asan "$VP_WIN_PRESET"; do
+for preset in native-asan "$VP_WIN_PRESET"; do
   cmake --build --preset "$preset"
 done
 stage_done builds
 
-# The portable package, and one of the same layout from the 64-bit build for its test.
+# The portable package (the 32-bit product), which the package journey opens.
 bash scripts/package.sh windows build/VostraPellam-0.4-win32.zip
-bash scripts/package.sh windows-x64 build/windows-x64/VostraPellam-0.4-win64.zip
+if [ "$VP_WIN_BUILD" = win32 ]; then
+  # Nothing here runs the 64-bit build, so no test reads a package of it: the
+  # project's own code is only compiled for it, as the errors a 64-bit
+  # compiler alone finds (a handle cut to an int) must not wait for a host
+  # that refuses 32-bit code. The component, Debian's code, is left out.
+  cmake --build --preset windows-x64 --target vp_shell vp_resources vpcalc vpcheck
+else
+  # The 64-bit build stands in for the product here: a package of the same
+  # layout is the one the package journey starts.
+  bash scripts/package.sh windows-x64 build/windows-x64/VostraPellam-0.4-win64.zip
+fi
 stage_done packages
 
 for job in $prefix_job $prefix_dpi_job; do
@@ -59,7 +74,7 @@ stage_done "Wine prefix and lanes"
 
 # One ctest over the three test trees, so the closing summary counts them all.
 cat > build/CTestTestfile.cmake <<CTEST
-subdirs("$root/build/native" "$root/build/native-asan" "$root/build/$VP_WIN_PRESET")
+subdirs("$root/build/native-asan" "$root/build/$VP_WIN_PRESET")
 CTEST
 # A Windows tree that registered no Windows tests would pass while testing none of them.
 # (The list is read whole first: grep -q stopping early would fail ctest's pipe.)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,19 +15,46 @@ using Pos = vp::UncolouredRanges::Pos;
 using Range = vp::UncolouredRanges::Range;
 
 // The maximal runs of marked bytes: what the list must hold when nothing joins.
-std::vector<Range> RunsOf(const std::vector<bool>& marked) {
+// (A byte per flag, not vector<bool>: this model runs for 90,000 steps in an
+// unoptimised, sanitized build, where each bit's access is a call.)
+std::vector<Range> RunsOf(const std::vector<char>& marked) {
     std::vector<Range> runs;
-    for (size_t i = 0; i < marked.size(); ++i) {
-        if (!marked[i]) continue;
-        if (!runs.empty() && runs.back().end == static_cast<Pos>(i)) ++runs.back().end;
-        else runs.push_back(Range{static_cast<Pos>(i), static_cast<Pos>(i) + 1});
+    const char* m = marked.data();
+    const size_t n = marked.size();
+    for (size_t i = 0; i < n;) {
+        if (!m[i]) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < n && m[end]) ++end;
+        runs.push_back(Range{static_cast<Pos>(i), static_cast<Pos>(end)});
+        i = end;
     }
     return runs;
+}
+
+bool SameRanges(const std::vector<Range>& a, const std::vector<Range>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Range& x, const Range& y) { return x.start == y.start && x.end == y.end; });
 }
 
 std::string Show(const std::vector<Range>& ranges) {
     std::string text;
     for (const Range& r : ranges) text += "[" + std::to_string(r.start) + "," + std::to_string(r.end) + ")";
+    return text;
+}
+
+// The steps that led to a failure, the last few of them, written out only then.
+struct Step {
+    const char* name;
+    Pos a, b;
+};
+
+std::string Trail(const std::vector<Step>& steps) {
+    std::string text;
+    for (size_t i = steps.size() > 30 ? steps.size() - 30 : 0; i < steps.size(); ++i)
+        text += std::string(" ") + steps[i].name + "(" + std::to_string(steps[i].a) + "," + std::to_string(steps[i].b) + ")";
     return text;
 }
 
@@ -36,9 +64,9 @@ TEST(UncolouredRanges, FollowsEveryEditLikeAByteModel) {
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::mt19937 random(seed);
         vp::UncolouredRanges list(0);
-        std::vector<bool> model(200, true);
+        std::vector<char> model(200, true);
         list.Reset(200);
-        std::string trail;
+        std::vector<Step> steps;
         Pos last = 0;
         for (int step = 0; step < 1500; ++step) {
             const Pos length = static_cast<Pos>(model.size());
@@ -54,27 +82,29 @@ TEST(UncolouredRanges, FollowsEveryEditLikeAByteModel) {
             case 0:
                 list.Inserted(at, span);
                 model.insert(model.begin() + at, static_cast<size_t>(span), true);
-                trail += " ins(" + std::to_string(at) + "," + std::to_string(span) + ")";
+                steps.push_back({"ins", at, span});
                 break;
             case 1:
                 list.Deleted(at, to - at);
                 model.erase(model.begin() + at, model.begin() + to);
-                trail += " del(" + std::to_string(at) + "," + std::to_string(to - at) + ")";
+                steps.push_back({"del", at, to - at});
                 break;
             case 2:
                 list.Mark(at, to);
                 for (Pos i = at; i < to; ++i) model[static_cast<size_t>(i)] = true;
-                trail += " mark(" + std::to_string(at) + "," + std::to_string(to) + ")";
+                steps.push_back({"mark", at, to});
                 break;
             default:
                 list.Coloured(at, to + span);
                 for (Pos i = at; i < std::min(length, to + span); ++i) model[static_cast<size_t>(i)] = false;
-                trail += " col(" + std::to_string(at) + "," + std::to_string(to + span) + ")";
+                steps.push_back({"col", at, to + span});
                 break;
             }
             last = at;
             const std::vector<Range> want = RunsOf(model);
-            ASSERT_EQ(Show(list.All()), Show(want)) << "seed " << seed << " after" << trail.substr(trail.size() > 400 ? trail.size() - 400 : 0);
+            const std::vector<Range> got = list.All();
+            ASSERT_TRUE(SameRanges(got, want))
+                << "seed " << seed << ": " << Show(got) << " where the model has " << Show(want) << " after" << Trail(steps);
             Pos total = 0;
             for (const Range& r : want) total += r.end - r.start;
             ASSERT_EQ(list.Total(), total) << "seed " << seed;
