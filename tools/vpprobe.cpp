@@ -23,6 +23,8 @@
 //   vpprobe redraw            repaint the whole frame, every child and frame included, and wait for it
 //   vpprobe frames            how many frames run on this desktop
 //   vpprobe drag X Y FILE...  drag the files (Windows paths) from another program and drop them at the screen point
+//   vpprobe serve             answer the commands above, one a line (arguments split by tabs), until the input
+//                             ends; each answer is followed by the byte 0x1E, the command's exit code and a newline
 // Texts are printed in UTF-8. Windows are found by class: a maximized document
 // adds its name to the frame's title.
 #include <windows.h>
@@ -317,9 +319,44 @@ int Hold(const char* path, const char* marker) {
     return 0;
 }
 
+int Run(int argc, char** argv);
+
+// A test that looks at the program several times a second would otherwise
+// start a Wine process for each look: one process answers them all.
+int Serve(const char* self) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        std::vector<std::string> words;
+        for (size_t from = 0;;) {
+            const size_t tab = text.find('\t', from);
+            words.push_back(text.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+            if (tab == std::string::npos) break;
+            from = tab + 1;
+        }
+        std::vector<char*> args{const_cast<char*>(self)};
+        for (std::string& w : words) args.push_back(&w[0]);
+        // hold and drag stay commands of their own: they wait on, or own, what the next look would share.
+        const bool alone = std::strcmp(args[1], "hold") == 0 || std::strcmp(args[1], "drag") == 0 ||
+                           std::strcmp(args[1], "serve") == 0;
+        const int code = alone ? 2 : Run(static_cast<int>(args.size()), args.data());
+        std::printf("\x1e%d\n", code);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "serve") == 0) return Serve(argv[0]);
+    return Run(argc, argv);
+}
+
+namespace {
+
+int Run(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "hold") == 0) return Hold(argv[2], argv[3]);
     if (argc >= 2 && std::strcmp(argv[1], "dialog-handle") == 0) {
         // Tells one dialog from the next when both look alike.
@@ -413,6 +450,8 @@ int main(int argc, char** argv) {
                          "  section-point N | tabs | tab-point N | dialog-point ID | dialog-text ID |\n"
                          "  control-point ID | rect CLASS | status N | progress | redraw | drag X Y FILE... |\n"
                          "  hold FILE MARKER |"
-                         "  dialog-handle\n");
+                         "  dialog-handle | serve\n");
     return 2;
 }
+
+}  // namespace

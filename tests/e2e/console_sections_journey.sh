@@ -37,7 +37,7 @@ keys ctrl+o
 wait_for 15 dialog_open || fail "no open dialog"
 type_text "$winpath"
 keys Return
-wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "no document for the file: $(probe documents)"
+wait_for 15 has_document sample.ini || fail "no document for the file: $(probe documents)"
 wait_output 10 "$(printf '[Main]\t0\n[Second]\t15')" probe sections-data || fail "sections after Open: $(probe sections-data)"
 
 # Enter refreshes them; typing alone does not; Ctrl+R does.

@@ -13,13 +13,13 @@ start_program
 click_console
 type_text "?1+2*3"
 keys Return
-wait_for 10 sh -c "wine vpprobe.exe console-text 2>/dev/null | grep -q 'Output := 7'" || fail "no console answer: [$(probe console-text)]"
+wait_for 10 probe_shows 'Output := 7' console-text || fail "no console answer: [$(probe console-text)]"
 
 keys ctrl+o
 wait_for 15 dialog_open || fail "no open dialog"
 type_text "$winpath"
 keys Return
-wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "no document for the file: $(probe documents)"
+wait_for 15 has_document sample.ini || fail "no document for the file: $(probe documents)"
 wait_output 10 "[Main]
 [Second]" probe sections || fail "sections: $(probe sections)"
 
@@ -35,15 +35,15 @@ wait_for 10 grep -q 'new=2' "$work/sample.ini" || fail "the file was not saved: 
 keys ctrl+alt+s
 wait_for 15 dialog_open || fail "no save dialog"
 # The name field (1148 in the explorer-style dialog, 1152 in the older one) holds the document's file.
-wait_for 10 sh -c "wine vpprobe.exe dialog-text 1148 2>/dev/null | grep -q 'sample.ini' ||
-                   wine vpprobe.exe dialog-text 1152 2>/dev/null | grep -q 'sample.ini'" ||
+names_the_file() { probe_shows sample.ini dialog-text 1148 || probe_shows sample.ini dialog-text 1152; }
+wait_for 10 names_the_file ||
   fail "the save dialog did not start with the file's name: [$(probe dialog-text 1148)] [$(probe dialog-text 1152)]"
 keys ctrl+a
 type_text "Z:${work//\//\\}\\copy"
 keys Return
 wait_for 10 file_exists "$work/copy.ini" || fail "Save As wrote no copy.ini: $(ls "$work")"
 cmp -s "$work/copy.ini" "$work/sample.ini" || fail "copy.ini differs from sample.ini"
-wait_for 10 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^copy.ini'" || fail "title after Save As: $(probe documents)"
+wait_for 10 has_document copy.ini || fail "title after Save As: $(probe documents)"
 xdotool mousemove 500 400 click 1
 
 # Reopened, the saved file shows exactly what was written.
@@ -51,7 +51,7 @@ keys ctrl+o
 wait_for 15 dialog_open || fail "no open dialog for the reopen"
 type_text "$winpath"
 keys Return
-wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "no document for the reopened file: $(probe documents)"
+wait_for 15 has_document sample.ini || fail "no document for the reopened file: $(probe documents)"
 [ "$(probe editor-text)" = "$(tr -d '\r' < "$work/sample.ini")" ] || fail "reopened text: [$(probe editor-text)]"
 xdotool mousemove 500 400 click 1
 
@@ -60,7 +60,7 @@ keys ctrl+F4
 wait_for 10 dialog_open || fail "no close question"
 keys Escape   # Cancel keeps the document
 wait_for 10 dialog_gone || fail "the question did not go away"
-wait_for 5 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "Cancel closed the document"
+wait_for 5 has_document sample.ini || fail "Cancel closed the document"
 
 keys alt+F4
 wait_for 10 dialog_open || fail "no question on exit"

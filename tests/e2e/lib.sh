@@ -7,9 +7,30 @@ mkdir -p "$shots"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 cd "$bin"
 
-probe() { wine vpprobe.exe "$@" 2>/dev/null | tr -d '\r'; }
-dialog_open() { wine vpprobe.exe wait "#32770" 200 >/dev/null 2>&1; }
-dialog_gone() { ! wine vpprobe.exe wait "#32770" 100 >/dev/null 2>&1; }
+# Every look through probe goes to one vpprobe that answers them all (vpprobe
+# serve): a look started as a Wine process of its own cost a tenth of a second
+# of processor, and the waits below look five times a second. Its answer is
+# read whole before it is printed, so a reader that stops early (grep -q)
+# leaves the next answer in step.
+coproc VP_PROBE { exec wine vpprobe.exe serve 2>/dev/null; }
+exec {vp_probe_in}>&"${VP_PROBE[1]}" {vp_probe_out}<&"${VP_PROBE[0]}"
+probe() {
+  local IFS=$'\t' out="" line code=1
+  printf '%s\n' "$*" >&"$vp_probe_in" 2>/dev/null || return 1
+  while IFS= read -r line <&"$vp_probe_out"; do
+    if [[ $line == *$'\x1e'* ]]; then
+      out+=${line%%$'\x1e'*}
+      code=${line##*$'\x1e'}
+      code=${code%$'\r'}
+      break
+    fi
+    out+=$line$'\n'
+  done
+  printf '%s' "${out//$'\r'/}" 2>/dev/null || true
+  return "$code"
+}
+dialog_open() { probe wait "#32770" 200 >/dev/null; }
+dialog_gone() { ! probe wait "#32770" 100 >/dev/null; }
 
 fail() {
   echo "FAIL: $*" >&2
@@ -44,9 +65,10 @@ wait_output() {
 }
 
 start_program() {
-  wine VostraPellam.exe >/dev/null 2>&1 &
+  # The program holds no end of the probe's pipes: its input ends with the journey.
+  wine VostraPellam.exe >/dev/null 2>&1 {vp_probe_in}>&- {vp_probe_out}<&- &
   program=$!
-  wine vpprobe.exe wait VostraPellam_0_4 60000 >/dev/null || fail "the frame did not open"
+  probe wait VostraPellam_0_4 60000 >/dev/null || fail "the frame did not open"
   desktop=$(xdotool search --name "Wine desktop" | head -n 1)
   [ -n "$desktop" ] || fail "no Wine desktop window"
   xdotool windowfocus --sync "$desktop" 2>/dev/null || xdotool windowfocus "$desktop"
@@ -70,7 +92,10 @@ type_text() { xdotool type --delay 60 "$1"; }
 
 frame_title() { probe title VostraPellam_0_4; }
 # Whether a document's title starts with $1.
-has_document() { wine vpprobe.exe documents 2>/dev/null | grep -q "^$1"; }
+has_document() { probe documents | grep -q "^$1"; }
+lacks_document() { ! has_document "$1"; }
+# Whether what probe prints for the rest of the arguments holds the pattern $1.
+probe_shows() { local pattern=$1; shift; probe "$@" | grep -q -- "$pattern"; }
 
 # File > Open of a Windows path (Z:\...), through the real dialog.
 open_path() {

@@ -30,9 +30,9 @@ settled_shot() {
 # caret is a line of at most a few dozen pixels.
 check_whole() {
   local step=$1
-  wine vpprobe.exe wait VostraPellam_0_4 5000 >/dev/null 2>&1
+  probe wait VostraPellam_0_4 5000 >/dev/null || true
   settled_shot "$work/$step-before"
-  wine vpprobe.exe redraw >/dev/null 2>&1 || fail "$step: no frame to repaint"
+  probe redraw >/dev/null || fail "$step: no frame to repaint"
   settled_shot "$work/$step-after"
   local differ
   differ=$(pixels_differ "$work/$step-before.png" "$work/$step-after.png" "$shots/paint-$step-diff.png")
@@ -53,7 +53,7 @@ keys ctrl+o
 wait_for 15 dialog_open || fail "no open dialog"
 type_text "$winpath"
 keys Return
-wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^sample.ini'" || fail "no document: $(probe documents)"
+wait_for 15 has_document sample.ini || fail "no document: $(probe documents)"
 wait_for 10 dialog_gone || fail "the open dialog stayed"
 check_whole open
 

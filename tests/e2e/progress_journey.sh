@@ -35,7 +35,7 @@ if showing_progress; then
   [ "$during" = "Opening big.inf…" ] || fail "the status text during the open: [$during]"
 fi
 import -window root "$shots/progress.png" 2>/dev/null || true
-wait_for 120 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^big.inf'" || fail "the open did not finish: $(probe documents)"
+wait_for 120 has_document big.inf || fail "the open did not finish: $(probe documents)"
 wait_output 30 none probe progress || fail "the progress stayed after the open"
 
 # Esc while the second open runs: no second document. The window made for the

@@ -14,7 +14,7 @@ cleanup() {
 }
 trap cleanup EXIT
 win() { echo "Z:${work//\//\\}\\$1"; }
-console_has() { wine vpprobe.exe console-text 2>/dev/null | grep -q "$1"; }
+console_has() { probe_shows "$1" console-text; }
 click_text() { xdotool mousemove 500 400 click 1; }
 another_box() { local now; now=$(probe dialog-handle); [ -n "$now" ] && [ "$now" != "$1" ]; }
 open_file() { open_path "$(win "$1")"; }
@@ -40,7 +40,8 @@ keys Escape
 # Both questions read alike: the second is a box of its own.
 wait_for 10 another_box "$first_box" || fail "no question for Untitled2"
 keys y
-wait_for 15 sh -c "wine vpprobe.exe dialog-point 1148 >/dev/null 2>&1" ||
+save_dialog_up() { probe dialog-point 1148 >/dev/null; }
+wait_for 15 save_dialog_up ||
   fail "no save dialog for Untitled2"
 keys ctrl+a
 type_text "$(win b.ini)"
@@ -89,13 +90,13 @@ click_text
 keys ctrl+F4
 wait_for 10 dialog_open || fail "no question after Replace All"
 answer_no_to_saving
-wait_for 10 sh -c "! wine vpprobe.exe documents 2>/dev/null | grep -q '^a.ini'" || fail "No did not close a.ini"
+wait_for 10 lacks_document a.ini || fail "No did not close a.ini"
 [ "$(cat "$work/a.ini")" = "k=w" ] || fail "a.ini changed: $(cat -A "$work/a.ini")"
 
 # A file another program holds open for writing opens with its text.
 printf '[live]\r\nk=1\r\n' > "$work/live.ini"
 touch "$work/hold-marker"
-wine vpprobe.exe hold "$(win live.ini)" "$(win hold-marker)" > "$work/held.txt" 2>/dev/null &
+wine vpprobe.exe hold "$(win live.ini)" "$(win hold-marker)" > "$work/held.txt" 2>/dev/null {vp_probe_in}>&- {vp_probe_out}<&- &
 holder=$!
 wait_for 15 grep -qs held "$work/held.txt" || fail "the holder did not open live.ini"
 open_file live.ini
@@ -151,7 +152,7 @@ cmp -s "$work/gone.ini" <(printf '[gone]\r\nk=1\r\n') || fail "gone.ini holds $(
 keys ctrl+F4
 wait_for 10 dialog_open || fail "no question when gone.ini's document closed"
 answer_no_to_saving
-wait_for 10 sh -c "! wine vpprobe.exe documents 2>/dev/null | grep -q '^gone.ini'" || fail "No did not close gone.ini"
+wait_for 10 lacks_document gone.ini || fail "No did not close gone.ini"
 cmp -s "$work/gone.ini" <(printf '[gone]\r\nk=1\r\n') || fail "the close wrote gone.ini: $(cat -A "$work/gone.ini")"
 
 keys alt+F4   # only Untitled1 is still changed

@@ -41,7 +41,7 @@ keys Return
 wait_output 10 $'?1+2*3\nOutput := 7' probe console-text || fail "console: $(probe console-text)"
 
 # The probe's wait returns once the frame has painted what it was sent.
-wine vpprobe.exe wait VostraPellam_0_4 5000 >/dev/null 2>&1
+probe wait VostraPellam_0_4 5000 >/dev/null || true
 read -r left top width height <<<"$(probe rect VostraPellam_0_4)"
 mkdir -p "$(dirname "$out")"
 import -window root -crop "${width}x${height}+${left}+${top}" +repage -strip "$out" || fail "no screenshot"

@@ -14,9 +14,9 @@ printf '[Gamma]\r\n' > "$work/gamma.inf"
 win() { echo "Z:${work//\//\\}\\$1"; }
 exe="$PWD/VostraPellam.exe"   # lib.sh has gone to the build folder; the starts run in $work
 
-(cd "$work" && exec wine "$exe" "$(win 'alpha one.ini')" "$beta" missing.ini) >/dev/null 2>&1 &
+(cd "$work" && exec wine "$exe" "$(win 'alpha one.ini')" "$beta" missing.ini) >/dev/null 2>&1 {vp_probe_in}>&- {vp_probe_out}<&- &
 program=$!
-wine vpprobe.exe wait VostraPellam_0_4 60000 >/dev/null || fail "the frame did not open"
+probe wait VostraPellam_0_4 60000 >/dev/null || fail "the frame did not open"
 desktop=$(xdotool search --name "Wine desktop" | head -n 1)
 [ -n "$desktop" ] || fail "no Wine desktop window"
 wait_output 20 "$(printf '%s\nalpha one.ini' "$beta")" probe documents || fail "documents: $(probe documents) console: $(probe console-text)"
@@ -39,7 +39,7 @@ expect_exit_code 0
 starts=()
 for n in m1 m2 m3; do
   printf '[%s]\r\n' "$n" > "$work/$n.ini"
-  (cd "$work" && exec wine "$exe" "$n.ini") >/dev/null 2>&1 &
+  (cd "$work" && exec wine "$exe" "$n.ini") >/dev/null 2>&1 {vp_probe_in}>&- {vp_probe_out}<&- &
   starts+=($!)
 done
 sorted_documents() { probe documents | sort; }

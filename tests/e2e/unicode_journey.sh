@@ -28,7 +28,7 @@ keys ctrl+o
 wait_for 15 dialog_open || fail "no open dialog"
 type_text "$winpath"
 keys Return
-wait_for 15 sh -c "wine vpprobe.exe documents 2>/dev/null | grep -q '^driver.inf'" || fail "no document for the file: $(probe documents)"
+wait_for 15 has_document driver.inf || fail "no document for the file: $(probe documents)"
 wait_output 10 "[Version]
 [DestinationDirs]
 [Strings.Français]
