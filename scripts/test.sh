@@ -34,8 +34,18 @@ wine64_tests=ON; [ "$VP_WIN_BUILD" = win32 ] && wine64_tests=OFF
 cmake --preset native-asan -DVP_BENCHMARKS=OFF >/dev/null
 cmake --preset windows -DVP_WINE_TESTS=$wine32_tests -DVP_BENCHMARKS=OFF \
   -DVP_NATIVE_BUILD="$root/build/native-asan" >/dev/null
-cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests -DVP_BENCHMARKS=OFF \
-  -DVP_NATIVE_BUILD="$root/build/native-asan" >/dev/null
+if [ "$VP_WIN_BUILD" = win32 ]; then
+  # Nothing here runs the 64-bit build, so no test reads a package of it: the
+  # project's own code is only compiled for it (below), in a tree of its own
+  # and unoptimised (a third less compiling), as the errors a 64-bit compiler
+  # alone finds (a handle cut to an int) must not wait for a host that
+  # refuses 32-bit code.
+  cmake --preset windows-x64 -B build/windows-x64-check -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 -DVP_WINE_TESTS=OFF -DVP_BENCHMARKS=OFF >/dev/null
+else
+  cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests -DVP_BENCHMARKS=OFF \
+    -DVP_NATIVE_BUILD="$root/build/native-asan" >/dev/null
+fi
 stage_done configure
 # The Windows build whose tests run here is built whole; the other one only as
 # far as a test reads it (below).
@@ -51,11 +61,8 @@ stage_done builds
 # The portable package (the 32-bit product), which the package journey opens.
 bash scripts/package.sh windows build/VostraPellam-0.4-win32.zip
 if [ "$VP_WIN_BUILD" = win32 ]; then
-  # Nothing here runs the 64-bit build, so no test reads a package of it: the
-  # project's own code is only compiled for it, as the errors a 64-bit
-  # compiler alone finds (a handle cut to an int) must not wait for a host
-  # that refuses 32-bit code. The component, Debian's code, is left out.
-  cmake --build --preset windows-x64 --target vp_shell vp_resources vpcalc vpcheck
+  # The component, Debian's code, is left out of the 64-bit compile.
+  cmake --build build/windows-x64-check --target vp_shell vp_resources vpcalc vpcheck
 else
   # The 64-bit build stands in for the product here: a package of the same
   # layout is the one the package journey starts.
