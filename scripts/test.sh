@@ -77,6 +77,8 @@ cat build/wine-prefix.log build/wine-prefix-dpi192.log
 source scripts/display.sh
 trap 'vp_stop_lanes; vp_stop_display; say_times' EXIT
 source scripts/wine-lanes.sh
+# The package journey's fresh prefix is a copy of this one (wine-prefix.sh).
+export VP_UNUSED_PREFIX=$root/build/wineprefix-unused
 stage_done "Wine prefix and lanes"
 
 # One ctest over the three test trees, so the closing summary counts them all.

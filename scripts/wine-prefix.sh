@@ -21,5 +21,12 @@ if [ ! -f "$marker" ]; then
   fi
   wineserver -w
   [ -f "$WINEPREFIX/system.reg" ] || { echo "setup: wineboot made no prefix" >&2; exit 1; }
+  # The project's prefix as made, before anything of ours runs in it: the
+  # package journey copies it for a prefix as fresh as a new one, in a second
+  # rather than a wineboot's many.
+  if [ -z "${VP_DPI:-}" ]; then
+    rm -rf "$WINEPREFIX-unused"
+    cp -a "$WINEPREFIX" "$WINEPREFIX-unused"
+  fi
   touch "$marker"
 fi

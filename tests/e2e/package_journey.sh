@@ -50,7 +50,13 @@ for f in VostraPellam.exe SciLexer.dll vpcalc.exe vpcheck.exe; do
 done
 
 export WINEPREFIX="$work/prefix"
-wineboot -i >/dev/null 2>&1 </dev/null || true
+if [ -n "${VP_UNUSED_PREFIX:-}" ] && [ -f "$VP_UNUSED_PREFIX/system.reg" ]; then
+  # A copy of a prefix that nothing has run in is as new as one just made,
+  # and made in a second of copying instead of a wineboot's many of work.
+  cp -a "$VP_UNUSED_PREFIX" "$WINEPREFIX"
+else
+  wineboot -i >/dev/null 2>&1 </dev/null || true
+fi
 # One virtual desktop for the program and the probe, as in the project's prefix.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 </dev/null
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1 </dev/null
