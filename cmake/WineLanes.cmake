@@ -1,4 +1,4 @@
-# The test command runs Windows tests two at a time, each in a lane of its own
+# The test command runs Windows tests three at a time, each in a lane of its own
 # (scripts/wine-lanes.sh: a display, a copy of the Wine prefix and a wineserver),
 # which ctest hands out as the resource "wine". Included by a folder that adds
 # Windows tests: at the end of that folder, every wine. and e2e. test there that
@@ -6,8 +6,12 @@
 # a lane.
 #
 # A test that must not run beside some other one says so where it is added:
-# RESOURCE_GROUPS "2,wine:1" holds both lanes, RESOURCE_LOCK guards something
-# the lanes share.
+# RESOURCE_GROUPS "${VP_WINE_LANES},wine:1" holds every lane, RESOURCE_LOCK
+# guards something the lanes share.
+# Three lanes: with two, a third of the processors' time went unused while
+# both lanes' tests waited on their windows (sampled every 5 s), and ctest took
+# 196 s where it takes 173 s with three.
+set(VP_WINE_LANES 3 CACHE STRING "How many lanes scripts/wine-lanes.sh makes for the Windows tests")
 
 # Rough seconds on a 2-core machine, so that a first run (on a fresh CI machine)
 # starts the long tests first; ctest's own measurements replace them afterwards.

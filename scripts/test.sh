@@ -26,13 +26,17 @@ prefix_dpi_job=$!
 # product wherever the host runs 32-bit code. The presets leave VP_WINE_TESTS
 # alone, so the later configures (the package's) keep what is set here.
 wine32_tests=OFF; [ "$VP_WIN_BUILD" = win32 ] && wine32_tests=ON
+# The lanes the Windows tests run in (scripts/wine-lanes.sh); a test that holds
+# them all is configured with their number.
+export VP_WINE_LANES=${VP_WINE_LANES:-3}
+[ "$VP_WINE_LANES" -ge 2 ] 2>/dev/null || VP_WINE_LANES=2
 wine64_tests=ON; [ "$VP_WIN_BUILD" = win32 ] && wine64_tests=OFF
 # The portable core's tests run in the sanitized build only: the same tests
 # built with the product's flags run in the Windows build under Wine, so an
 # unsanitized native build of them (scripts/bench.sh's tree) would test
 # nothing more. Its vpcalc stands for the native answers too.
 cmake --preset native-asan -DVP_BENCHMARKS=OFF >/dev/null
-cmake --preset windows -DVP_WINE_TESTS=$wine32_tests -DVP_BENCHMARKS=OFF \
+cmake --preset windows -DVP_WINE_TESTS=$wine32_tests -DVP_BENCHMARKS=OFF -DVP_WINE_LANES="$VP_WINE_LANES" \
   -DVP_NATIVE_BUILD="$root/build/native-asan" >/dev/null
 if [ "$VP_WIN_BUILD" = win32 ]; then
   # Nothing here runs the 64-bit build, so no test reads a package of it: the
@@ -43,7 +47,7 @@ if [ "$VP_WIN_BUILD" = win32 ]; then
   cmake --preset windows-x64 -B build/windows-x64-check -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 -DVP_WINE_TESTS=OFF -DVP_BENCHMARKS=OFF >/dev/null
 else
-  cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests -DVP_BENCHMARKS=OFF \
+  cmake --preset windows-x64 -DVP_WINE_TESTS=$wine64_tests -DVP_BENCHMARKS=OFF -DVP_WINE_LANES="$VP_WINE_LANES" \
     -DVP_NATIVE_BUILD="$root/build/native-asan" >/dev/null
 fi
 stage_done configure
@@ -101,7 +105,7 @@ fi
 status=0
 # A Windows test takes a lane (cmake/WineLanes.cmake gives every wine. and e2e.
 # test one), the native ones take none; one slot more than the lanes lets a
-# native test use the processor while both lanes wait on their windows.
+# native test use the processor while the lanes wait on their windows.
 ctest --test-dir build --output-on-failure --timeout 180 -j "$((vp_lane_count + 1))" \
   "$lanes_option" "$vp_lane_file" || status=$?
 stage_done ctest

@@ -1,6 +1,6 @@
 # Sourced by the test command after wine-prefix.sh and display.sh: the lanes in
-# which ctest runs Windows tests side by side (VP_WINE_LANES of them, 2 unless
-# set; at least 2). Each lane has a private virtual display, a fresh copy of the
+# which ctest runs Windows tests side by side (VP_WINE_LANES of them, 3 unless
+# set; at least 2; the test command configures with the same number). Each lane has a private virtual display, a fresh copy of the
 # project's prefix (copying is much faster than wineboot) and a wineserver of its
 # own, so a test in a lane sees one Wine desktop and gets every key stroke, as
 # when the tests ran one at a time. Writes the lanes file vp_lane_file (ctest's resource file) for
@@ -13,7 +13,7 @@ vp_stop_lanes() {
   for prefix in "${vp_lane_prefixes[@]}"; do WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true; done
 }
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
-vp_lane_count=${VP_WINE_LANES:-2}
+vp_lane_count=${VP_WINE_LANES:-3}
 [ "$vp_lane_count" -ge 2 ] 2>/dev/null || vp_lane_count=2
 vp_lane_model=$WINEPREFIX
 vp_lane_file=$vp_root/build/wine-lanes.json
