@@ -206,12 +206,12 @@ public:
         for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[at];
             if (slot.entry == kMissing) {
-                slot = {hash, static_cast<uint32_t>(entries_.size())};
+                slot = {static_cast<uint32_t>(hash), static_cast<uint32_t>(entries_.size())};
                 entries_.push_back({name, Info()});
                 if (made) *made = true;
                 return slot.entry;
             }
-            if (slot.hash == hash && EqualNoCase(entries_[slot.entry].first, name)) {
+            if (slot.hash == static_cast<uint32_t>(hash) && EqualNoCase(entries_[slot.entry].first, name)) {
                 if (made) *made = false;
                 return slot.entry;
             }
@@ -225,8 +225,9 @@ public:
         for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             const Slot& slot = slots_[at];
             if (slot.entry == kMissing) return kMissing;
+            if (slot.hash != static_cast<uint32_t>(hash)) continue;
             const std::string_view name = entries_[slot.entry].first;
-            if (slot.hash == hash && name.size() == first.size() + 1 + second.size() && name[first.size()] == '.' &&
+            if (name.size() == first.size() + 1 + second.size() && name[first.size()] == '.' &&
                 EqualNoCase(name.substr(0, first.size()), first) && EqualNoCase(name.substr(first.size() + 1), second))
                 return slot.entry;
         }
@@ -235,14 +236,25 @@ public:
         return Spread(static_cast<size_t>(HashMore(HashMore(firstHash, "."), second)));
     }
     static uint64_t NameHash(std::string_view name) { return Spread(NoCaseHash()(name)); }
-    uint32_t Find(std::string_view name) const {
+    // NameHash of a name whose HashMore from kHashStart is known.
+    static uint64_t NameHashOf(uint64_t nameHash) { return Spread(static_cast<size_t>(nameHash)); }
+    uint32_t Find(std::string_view name) const { return Find(name, HashMore(kHashStart, name)); }
+    uint32_t Find(std::string_view name, uint64_t nameHash) const {
         if (slots_.empty()) return kMissing;
-        const uint64_t hash = Spread(NoCaseHash()(name));
+        const uint64_t hash = Spread(static_cast<size_t>(nameHash));
         for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             const Slot& slot = slots_[at];
             if (slot.entry == kMissing) return kMissing;
-            if (slot.hash == hash && EqualNoCase(entries_[slot.entry].first, name)) return slot.entry;
+            if (slot.hash == static_cast<uint32_t>(hash) && EqualNoCase(entries_[slot.entry].first, name)) return slot.entry;
         }
+    }
+    // Room for `count` names without a growth: a table filled from empty
+    // otherwise moves every slot it has at each doubling.
+    void Reserve(size_t count) {
+        size_t size = slots_.empty() ? 64 : slots_.size();
+        while ((count + 1) * 2 > size) size *= 2;
+        if (size != slots_.size()) Rehash(size);
+        entries_.reserve(count);
     }
     // Empty again, its slots kept for the next check.
     void Clear() {
@@ -250,6 +262,7 @@ public:
         std::fill(slots_.begin(), slots_.end(), Slot{});
     }
     Info& operator[](uint32_t index) { return entries_[index].second; }
+    const Info& operator[](uint32_t index) const { return entries_[index].second; }
     // In the order the names were first met.
     const std::vector<std::pair<std::string_view, Info>>& Entries() const { return entries_; }
 
@@ -261,12 +274,15 @@ private:
         h *= 0x9E3779B97F4A7C15ull;
         return h ^ (h >> 29);
     }
+    // The hash's low half, which picks the slot: eight bytes a slot, so twice
+    // as many share a cache line as with the whole hash.
     struct Slot {
-        uint64_t hash = 0;
+        uint32_t hash = 0;
         uint32_t entry = kMissing;
     };
-    void Grow() {
-        std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+    void Grow() { Rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+    void Rehash(size_t size) {
+        std::vector<Slot> old(size);
         old.swap(slots_);
         for (const Slot& slot : old) {
             if (slot.entry == kMissing) continue;
@@ -457,17 +473,24 @@ uint8_t DecorationArchitecture(std::string_view decoration) {
 }
 
 // Calls `base` with every name the section may be the decorated form of:
-// "a.b.NTamd64.10.0...16299.Services" gives "a.b" (and "a.b.NTamd64.10.0...16299").
+// "a.b.NTamd64.10.0...16299.Services" gives "a.b" (and "a.b.NTamd64.10.0...16299"),
+// each with its HashMore from kHashStart, worked out along the one walk.
 // Only the first few decorations count: a real name has two or three, and a
 // header of a million ".nt" must not make a million names to look up.
 template <typename F>
 void ForEachInstallBase(std::string_view name, F base) {
     size_t dot = name.find('.');
+    uint64_t hash = kHashStart;
+    size_t hashed = 0;
     for (int parts = 0; dot != std::string_view::npos && dot > 0 && parts < 8; ++parts) {
         const size_t next = name.find('.', dot + 1);
         const std::string_view part = name.substr(dot + 1, next == std::string_view::npos ? std::string_view::npos
                                                                                           : next - dot - 1);
-        if (IsInstallDecoration(part)) base(name.substr(0, dot));
+        if (IsInstallDecoration(part)) {
+            hash = HashMore(hash, name.substr(hashed, dot - hashed));
+            hashed = dot;
+            base(name.substr(0, dot), hash);
+        }
         dot = next;
     }
 }
@@ -821,7 +844,7 @@ struct InfCheckTables {
     std::deque<std::string> owned;  // composed names; a deque never moves them
     BlockList<TokenUse> tokens;
     NameTable<StringInfo> strings;
-    BlockList<Reference> copyRefs;
+    BlockList<uint32_t> copyRefs;  // references_ of CopyFiles=, by number
     BlockList<FileLine> fileLines;
     BlockList<InfProblem> problems;
     NameTable<NameInfo> destinations;  // of the files copied
@@ -1211,7 +1234,7 @@ private:
         // Once [Manufacturer] has named the models sections, no other section's
         // entries need keeping for the second pass.
         mayBeModels_ = !manufacturerSeen_ || modelsByString_ || names_[entry].models ||
-                       modelsHashes_.contains(NameTable<NameInfo>::NameHash(name));
+                       modelsHashes_.contains(NameTable<NameInfo>::NameHashOf(nameHash));
         plainSection_ = !inVersion_ && !inStrings_ && !inManufacturer_ && !inDestinationDirs_ &&
                         !StartsNoCase(name, "sourcedisks");
         if (inVersion_ && !versionWhere_.line) versionWhere_ = where;
@@ -1353,7 +1376,8 @@ private:
         if (EqualNoCase(key, "AddService") && line.values.size() >= 3 && !Name(line.values[2]).empty() &&
             !Name(line.values[0]).empty())
             services_.push_back({Name(line.values[0]), Name(line.values[2]),
-                                 Locate(line, line.values[2].begin, line.values[2].end), current_});
+                                 Locate(line, line.values[2].begin, line.values[2].end), current_,
+                                 static_cast<uint32_t>(references_.size())});
         for (size_t f = 0; f < line.values.size(); ++f) {
             if ((f & 1023) == 1023 && Stopped()) return;
             if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
@@ -1362,10 +1386,8 @@ private:
                 singleCopies_.push_back({value.substr(1), Locate(line, line.values[f].begin, line.values[f].end)});
                 continue;
             }
-            Refer(directive->kind, line, line.values[f], static_cast<uint8_t>(directive - kDirectives));
-            if (copy && !Name(line.values[f]).empty())
-                copyRefs_.push_back({Reference::kSection, Name(line.values[f]),
-                                     Locate(line, line.values[f].begin, line.values[f].end), current_});
+            if (Refer(directive->kind, line, line.values[f], static_cast<uint8_t>(directive - kDirectives)) && copy)
+                copyRefs_.push_back(static_cast<uint32_t>(references_.size() - 1));
         }
     }
 
@@ -1391,14 +1413,16 @@ private:
         return v;
     }
 
-    void Refer(Reference::Kind kind, const LineParts& line, const Span& field, uint8_t directive = kNoDirective) {
+    // True when the field names a section, its reference the last in references_.
+    bool Refer(Reference::Kind kind, const LineParts& line, const Span& field, uint8_t directive = kNoDirective) {
         const std::string_view name = Name(field);
         if (name.empty()) {
             // Which section a build's placeholder will name, only the build knows.
             if (HoldsPlaceholder(View(field))) namedByPlaceholder_ = true;
-            return;
+            return false;
         }
         references_.push_back({kind, name, Locate(line, field.begin, field.end), current_, directive});
+        return true;
     }
 
     void OnVersionEntry(const LineParts& line, std::string_view key) {
@@ -1565,11 +1589,10 @@ private:
         if (Stopped()) return false;
         // Each CopyFiles= section needs its directory, and each of its files a source.
         std::vector<bool> copied(sections_.size(), false);
-        for (Reference& r : copyRefs_) {
+        for (const uint32_t k : copyRefs_) {
             if (Stopped()) return false;
-            const uint32_t entry = FindName(r.name);
-            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            r.section = names_[entry].section;
+            const Reference& r = references_[k];
+            if (r.section == NameTable<NameInfo>::kMissing) continue;
             copied[r.section] = true;
             if (!hasDefaultDestDir_ && destinationDirs_.Find(r.name) == NameTable<NameInfo>::kMissing)
                 Add(InfFault::kNotInDestinationDirs, r.where, r.name);
@@ -1608,10 +1631,11 @@ private:
     // there is one: [X.NT] (or [X]) then runs only where no [X.NTarch] does.
     bool LearnArchitectures() {
         if (learnedArchitectures_) return true;
+        decorated_.Reserve(sections_.size() / 4);  // an install section has a few forms
         for (const SectionInfo& section : sections_) {
             if (Stopped()) return false;
             size_t base = 0;
-            if (const uint8_t a = ArchitectureOf(section.name, base)) decorated_[section.name.substr(0, base)] |= a;
+            if (const uint8_t a = ArchitectureOf(section.name, base)) decorated_[decorated_.Index(section.name.substr(0, base))] |= a;
         }
         learnedArchitectures_ = true;
         architectures_.assign(sections_.size(), kUnknownArchitectures);
@@ -1627,19 +1651,23 @@ private:
         size_t base = 0;
         known = ArchitectureOf(from, base);
         if (known) return known;
-        const auto found = decorated_.find(from.substr(0, base));
-        return known = static_cast<uint8_t>(kEveryArchitecture & ~(found == decorated_.end() ? 0 : found->second));
+        const uint32_t found = decorated_.Find(from.substr(0, base));
+        return known = static_cast<uint8_t>(kEveryArchitecture & ~(found == NameTable<uint8_t>::kMissing ? 0 : decorated_[found]));
     }
 
     // Each install section's first models section, for the rules that compare
     // sections only where they can run on one system; learned once per check.
     bool LearnModelsHomes() {
         if (learnedModelsHomes_) return true;
+        modelsHome_.Reserve(candidates_.size());
         for (const Reference& r : candidates_) {
             if (Stopped()) return false;
             if (r.name.empty()) continue;
             const uint32_t entry = sections_[r.from].entry;
-            if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) modelsHome_.emplace(r.name, r.from);
+            if (entry == NameTable<NameInfo>::kMissing || !names_[entry].models) continue;
+            bool made = false;
+            const uint32_t home = modelsHome_.Index(r.name, &made);
+            if (made) modelsHome_[home] = r.from;
         }
         learnedModelsHomes_ = true;
         return true;
@@ -1649,10 +1677,11 @@ private:
     // owned_, as the table holds views of its keys.
     template <typename T>
     uint32_t OwnedEntry(NameTable<T>& table, const std::string& key, bool* made) {
-        const uint32_t entry = table.Find(key);
+        const uint64_t hash = HashMore(kHashStart, key);
+        const uint32_t entry = table.Find(key, hash);
         if (entry != NameTable<T>::kMissing) return entry;
         owned_.push_back(key);
-        return table.Index(owned_.back(), made);
+        return table.Index(owned_.back(), hash, made);
     }
 
     // The models section whose devices install through a section (or through
@@ -1665,8 +1694,8 @@ private:
         if (name.size() > 9 && EqualNoCase(name.substr(name.size() - 9), ".services")) name.remove_suffix(9);
         size_t base = 0;
         ArchitectureOf(name, base);
-        const auto found = modelsHome_.find(name.substr(0, base));
-        return homes[from] = found == modelsHome_.end() ? UINT32_MAX : found->second;
+        const uint32_t found = modelsHome_.Find(name.substr(0, base));
+        return homes[from] = found == NameTable<uint32_t>::kMissing ? UINT32_MAX : modelsHome_[found];
     }
 
     // One service installed by two install sections that say different things,
@@ -1684,9 +1713,10 @@ private:
             bool reported = false;
         };
         NameTable<Installs> byService;
+        byService.Reserve(services_.size());
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t install = SectionNamed(e.install);
+            const uint32_t install = references_[e.reference].section;
             if (install == NameTable<NameInfo>::kMissing) continue;
             const uint32_t models = homeOf(e.from);
             if (models == UINT32_MAX) continue;
@@ -1717,7 +1747,6 @@ private:
     bool ResolveRegistryConflicts() {
         if (letters_[static_cast<size_t>(InfFault::kRegistryConflict)] == 'N' || registryLines_.empty()) return true;
         if (!LearnArchitectures() || !LearnModelsHomes()) return false;
-        const auto& home = modelsHome_;
         // Each AddReg section's models section and architectures, through the install section naming it;
         // one named from two models sections, or from outside any, is left alone.
         constexpr uint32_t kUnset = UINT32_MAX - 1;
@@ -1730,8 +1759,8 @@ private:
             const uint32_t target = r.section;
             size_t base = 0;
             ArchitectureOf(sections_[r.from].name, base);
-            const auto found = home.find(sections_[r.from].name.substr(0, base));
-            const uint32_t models = found == home.end() ? UINT32_MAX : found->second;
+            const uint32_t found = modelsHome_.Find(sections_[r.from].name.substr(0, base));
+            const uint32_t models = found == NameTable<uint32_t>::kMissing ? UINT32_MAX : modelsHome_[found];
             homes[target] = homes[target] == kUnset || homes[target] == models ? models : UINT32_MAX;
             architectures[target] |= ArchitecturesOf(r.from);
         }
@@ -1787,6 +1816,7 @@ private:
             std::string_view install;
         };
         NameTable<FirstInstall> firstInstall;
+        firstInstall.Reserve(services_.size());
         bool twice = false;
         for (size_t k = 0; k < services_.size() && !twice; ++k) {
             if ((k & 1023) == 1023 && Stopped()) return false;
@@ -1822,7 +1852,7 @@ private:
         std::string path;
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t install = SectionNamed(e.install);
+            const uint32_t install = references_[e.reference].section;
             if (install == NameTable<NameInfo>::kMissing) continue;
             const uint32_t models = homeOf(e.from);
             if (models == UINT32_MAX) continue;
@@ -1881,7 +1911,7 @@ private:
         };
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t install = SectionNamed(e.install);
+            const uint32_t install = references_[e.reference].section;
             if (install == NameTable<NameInfo>::kMissing) continue;
             if (seen[install]) continue;
             seen[install] = true;
@@ -1903,8 +1933,9 @@ private:
         if (letters_[static_cast<size_t>(InfFault::kCopyConflict)] == 'N' || fileLines_.empty()) return true;
         if (!LearnArchitectures()) return false;
         std::vector<uint8_t> architectures(sections_.size(), 0);
-        for (const Reference& r : copyRefs_) {
+        for (const uint32_t k : copyRefs_) {
             if (Stopped()) return false;
+            const Reference& r = references_[k];
             if (r.section != NameTable<NameInfo>::kMissing) architectures[r.section] |= ArchitecturesOf(r.from);
         }
         // A destination path's first source on each architecture.
@@ -1913,6 +1944,7 @@ private:
             bool reported = false;
         };
         NameTable<Target> targets;
+        targets.Reserve(fileLines_.size());
         const auto plain = [](std::string_view s) {
             return !s.empty() && !Holds(s, '%') && !Holds(s, '$') && !HoldsPlaceholder(s);
         };
@@ -1927,11 +1959,8 @@ private:
             path.assign(directory.data(), directory.size());
             path += '\\';
             path.append(target.data(), target.size());
-            uint32_t entry = targets.Find(path);
-            if (entry == NameTable<Target>::kMissing) {
-                owned_.push_back(path);
-                entry = targets.Index(owned_.back());
-            }
+            bool made = false;
+            const uint32_t entry = OwnedEntry(targets, path, &made);
             Target& t = targets[entry];
             for (size_t a = 0; a < 5; ++a) {
                 if (!(architectures[f.section] & (1u << a))) continue;
@@ -2215,8 +2244,8 @@ private:
         for (const SectionInfo& section : sections_) {
             if (Stopped()) return false;
             // A base of a long name is hashed whole: the stop is looked at between them.
-            ForEachInstallBase(section.name, [&](std::string_view base) {
-                if (!Stopped()) names_[names_.Index(base)].base = true;
+            ForEachInstallBase(section.name, [&](std::string_view base, uint64_t hash) {
+                if (!Stopped()) names_[names_.Index(base, hash, nullptr)].base = true;
             });
         }
         const auto isModels = [&](uint32_t section) {
@@ -2261,8 +2290,8 @@ private:
             if (names_[entry].section == NameTable<NameInfo>::kMissing && !names_[entry].base)
                 Add(InfFault::kUndefinedSection, r.where, r.name);
         }
-        const auto reached = [&](std::string_view name) {
-            const uint32_t entry = FindName(name);
+        const auto reached = [&](std::string_view name, uint64_t hash) {
+            const uint32_t entry = names_.Find(name, hash);
             return (entry != NameTable<NameInfo>::kMissing && (names_[entry].used || names_[entry].models)) ||
                    IsSystemSection(name);
         };
@@ -2271,7 +2300,9 @@ private:
             const bool named = names_[s.entry].used || names_[s.entry].models || IsSystemSection(s.name);
             if (named || HoldsPlaceholder(s.name) || namedByPlaceholder_) continue;
             bool viaBase = false;
-            ForEachInstallBase(s.name, [&](std::string_view base) { viaBase = viaBase || Stopped() || reached(base); });
+            ForEachInstallBase(s.name, [&](std::string_view base, uint64_t hash) {
+                viaBase = viaBase || Stopped() || reached(base, hash);
+            });
             if (!viaBase) Add(InfFault::kUnusedSection, s.where, s.name);
         }
         std::string_view lastToken;
@@ -2327,11 +2358,6 @@ private:
     // name (AddReg=R,R,R..., a section's candidates): the last entry found is
     // kept, so a run costs one look-up and a comparison per reference. Entries
     // never move, and only a found one is kept, as Index may add the others.
-    // The section a name names, kMissing where there is none.
-    uint32_t SectionNamed(std::string_view name) {
-        const uint32_t entry = FindName(name);
-        return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
-    }
     uint32_t FindName(std::string_view name) {
         if (lastFound_ != NameTable<NameInfo>::kMissing && name.size() == lastFoundName_.size() &&
             EqualNoCase(name, lastFoundName_))
@@ -2438,6 +2464,9 @@ private:
         std::string_view service, install;  // AddService=service,flags,install
         Where where;
         uint32_t from;
+        // The reference of its install section, the next the line makes: once
+        // resolved, it says which section that is without another look-up.
+        uint32_t reference;
     };
     std::vector<ServiceEntry> services_;
     struct EmptyKey {
@@ -2452,9 +2481,9 @@ private:
         Where where;
     };
     std::vector<RegistryLine> registryLines_, hkrLines_;
-    std::unordered_map<std::string_view, uint8_t, NoCaseHash, NoCaseEqual> decorated_;
+    NameTable<uint8_t> decorated_;
     bool learnedArchitectures_ = false;
-    std::unordered_map<std::string_view, uint32_t, NoCaseHash, NoCaseEqual> modelsHome_;
+    NameTable<uint32_t> modelsHome_;
     bool learnedModelsHomes_ = false;
     std::vector<uint8_t> architectures_;  // by section, kUnknownArchitectures until asked
     Where firstDirid13_{0, 0, 0};
@@ -2463,7 +2492,7 @@ private:
     std::deque<std::string>& owned_;
     BlockList<TokenUse>& tokens_;
     NameTable<StringInfo>& strings_;
-    BlockList<Reference>& copyRefs_;
+    BlockList<uint32_t>& copyRefs_;
     BlockList<FileLine>& fileLines_;
     NameTable<NameInfo>& destinations_;
     uint32_t occurrence_ = 0;  // counts section headers
