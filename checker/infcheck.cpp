@@ -379,9 +379,32 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// A set of bytes, a look-up each: a loop over a line asks one question per
+// byte where a chain of comparisons asked five.
+struct ByteSet {
+    bool of[256] = {};
+    constexpr explicit ByteSet(const char* bytes) {
+        for (; *bytes; ++bytes) of[static_cast<unsigned char>(*bytes)] = true;
+    }
+    bool operator[](unsigned char c) const { return of[c]; }
+};
+// What the entry scanner acts on: a token's and a quote's marks, a comment,
+// the key's "=" and the commas between fields.
+constexpr ByteSet kEntryMark("%\";=,");
+// What may keep a field from being a section's name as written.
+constexpr ByteSet kNameMark("%\n\r@#");
+// How a decoration of an install section can begin (NT..., HW, Services, ...).
+constexpr ByteSet kDecorationStart("nNhHsScCiIlLeEfFwWrR");
+// A build's placeholder's marks.
+constexpr ByteSet kPlaceholderMark("@#");
+
 // A build's placeholder: @NAME@ or #NAME# (as $NAME$ and %NAME%), filled in
 // before the INF is used, so never a value to check.
 bool HoldsPlaceholder(std::string_view s) {
+    // Most values have no mark at all: one look at each byte says so.
+    bool marked = false;
+    for (size_t k = 0; k < s.size() && !marked; ++k) marked = kPlaceholderMark[static_cast<unsigned char>(s[k])];
+    if (!marked) return false;
     for (const char mark : {'@', '#'}) {
         const size_t open = s.find(mark);
         if (open == std::string_view::npos) continue;
@@ -393,6 +416,15 @@ bool HoldsPlaceholder(std::string_view s) {
         if (name) return true;
     }
     return false;
+}
+
+// A %string%, a $NAME$ or a build's placeholder: a value the build or the
+// strings fill in, so not to be checked as written.
+constexpr ByteSet kFillMark("%$@#");
+bool HoldsFilledIn(std::string_view s) {
+    bool marked = false;
+    for (size_t k = 0; k < s.size() && !marked; ++k) marked = kFillMark[static_cast<unsigned char>(s[k])];
+    return marked && (Holds(s, '%') || Holds(s, '$') || HoldsPlaceholder(s));
 }
 
 // Sections Windows reads by their own names, with or without a decoration.
@@ -414,6 +446,7 @@ bool IsSystemSection(std::string_view name) {
 // an install section: "NT", "NTamd64", "NT$ARCH$" (filled in by the build),
 // or one of the suffixes Windows appends itself (".Services", ".HW", ...).
 bool IsInstallDecoration(std::string_view part) {
+    if (part.size() < 2 || !kDecorationStart[static_cast<unsigned char>(part[0])]) return false;
     static constexpr std::string_view kPlatforms[] = {"", "x86", "amd64", "arm", "arm64", "ia64", "$arch$"};
     if (StartsNoCase(part, "nt")) {
         for (const std::string_view platform : kPlatforms)
@@ -451,7 +484,7 @@ uint8_t ArchitectureOf(std::string_view name, size_t& base) {
     for (size_t dot = name.find('.'); dot != std::string_view::npos;) {
         const size_t next = name.find('.', dot + 1);
         const std::string_view part = name.substr(dot + 1, next == std::string_view::npos ? next : next - dot - 1);
-        if (StartsNoCase(part, "nt")) {
+        if (part.size() >= 2 && Lower(part[0]) == 'n' && Lower(part[1]) == 't') {
             for (size_t a = 0; a < 5; ++a)
                 if (EqualNoCase(part.substr(2), kArchitectures[a])) return base = dot, static_cast<uint8_t>(1u << a);
             if (part.size() == 2) return base = dot, 0;
@@ -713,6 +746,7 @@ struct LineParts {
     BlockList<Span> values;
     BlockList<Span> tokens;  // "%name%", percents included
     std::vector<std::pair<size_t, uint32_t>> segments;  // each physical line's start and number
+    mutable size_t lastSegment = 0;  // where Locate last found a place
 
     void Reset() {
         kind = kBlank;
@@ -720,6 +754,7 @@ struct LineParts {
         values.clear();
         tokens.clear();
         segments.clear();
+        lastSegment = 0;
     }
 };
 
@@ -928,11 +963,24 @@ private:
     // Where an offset of the current logical line lies; the mark stops at its physical line's end.
     Where Locate(const LineParts& line, size_t begin, size_t end) const {
         // The physical line: a search, as one entry may go on over a hundred thousand lines.
-        const auto after = std::upper_bound(line.segments.begin(), line.segments.end(), begin,
-                                            [](size_t offset, const std::pair<size_t, uint32_t>& segment) {
-                                                return offset < segment.first;
-                                            });
-        const size_t k = after == line.segments.begin() ? 0 : static_cast<size_t>(after - line.segments.begin()) - 1;
+        // Fields come in the order of the text: the physical line of the last
+        // one, or the next, is most often the answer.
+        size_t k = line.lastSegment;
+        const auto holds = [&](size_t at) {
+            return line.segments[at].first <= begin && (at + 1 == line.segments.size() || begin < line.segments[at + 1].first);
+        };
+        if (k >= line.segments.size() || !holds(k)) {
+            if (k + 1 < line.segments.size() && holds(k + 1)) {
+                ++k;
+            } else {
+                const auto after = std::upper_bound(line.segments.begin(), line.segments.end(), begin,
+                                                    [](size_t offset, const std::pair<size_t, uint32_t>& segment) {
+                                                        return offset < segment.first;
+                                                    });
+                k = after == line.segments.begin() ? 0 : static_cast<size_t>(after - line.segments.begin()) - 1;
+            }
+            line.lastSegment = k;
+        }
         const size_t stop = LineEnd(begin, std::min(end, length_));
         return {line.segments[k].second, static_cast<uint32_t>(begin - line.segments[k].first + 1),
                 static_cast<uint32_t>(stop - begin)};
@@ -1120,6 +1168,13 @@ private:
             size_t commentStart = kNone;
             for (size_t i = s; i < e; ++i) {
                 if ((i & 0xFFF) == 0 && Stopped()) return;  // a line of megabytes
+                // Most bytes mean nothing here: run over them up to the next stop look.
+                const size_t run = std::min(e, (i | 0xFFF) + 1);
+                while (i < run && !kEntryMark[static_cast<unsigned char>(text_[i])]) ++i;
+                if (i == run) {
+                    --i;
+                    continue;
+                }
                 const char c = text_[i];
                 if (inToken) {
                     if (c == '%') {
@@ -1407,8 +1462,7 @@ private:
         const std::string_view v = Unquote(View(s));
         // One look at each letter for the usual name; the marks send it the long way.
         bool marked = false;
-        for (size_t k = 0; k < v.size() && !marked; ++k)
-            marked = v[k] == '%' || v[k] == '\n' || v[k] == '\r' || v[k] == '@' || v[k] == '#';
+        for (size_t k = 0; k < v.size() && !marked; ++k) marked = kNameMark[static_cast<unsigned char>(v[k])];
         if (marked && (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r') || HoldsPlaceholder(v))) return {};
         return v;
     }
@@ -1462,7 +1516,7 @@ private:
             else catalogForAll_ = true;
             const Value catalog = ValueOf(line);
             const std::string_view v = catalog.text;
-            if (!v.empty() && !Holds(v, '%') && !Holds(v, '$') && !HoldsPlaceholder(v) &&
+            if (!v.empty() && !HoldsFilledIn(v) &&
                 (!EndsNoCase(v, ".cat") || v.size() == 4 || v.find_first_of("\\/:") != std::string_view::npos))
                 Add(InfFault::kBadCatalogFile, catalog.where, v);
         }
@@ -1480,7 +1534,7 @@ private:
         const Where keyWhere = Locate(line, line.key.begin, line.key.end);
         if (EndsNoCase(key, ".cat")) Add(InfFault::kCatalogAsSource, keyWhere, key);
         const std::string_view disk = line.values.empty() ? std::string_view() : Unquote(View(line.values[0]));
-        if (Holds(disk, '%') || Holds(disk, '$') || HoldsPlaceholder(disk)) return;
+        if (HoldsFilledIn(disk)) return;
         uint32_t id = 0;
         if (!ParseNumber(disk, id)) return Add(InfFault::kBadDiskId, keyWhere, key);
         diskRefs_.push_back({disk, Locate(line, line.values[0].begin, line.values[0].end)});
@@ -1598,14 +1652,14 @@ private:
                 Add(InfFault::kNotInDestinationDirs, r.where, r.name);
         }
         const auto needsSource = [&](std::string_view file) {
-            return sawSourceFiles_ && !file.empty() && !Holds(file, '%') && !Holds(file, '$') && !HoldsPlaceholder(file) &&
+            return sawSourceFiles_ && !file.empty() && !HoldsFilledIn(file) &&
                    sourceFiles_.Find(file) == NameTable<NameInfo>::kMissing;
         };
         // The source sections come as a pair: files without disks, or disks without files, give no
         // copied file a source path. An INF with neither is read from its own folder.
         const bool noSource = !sawLayoutFile_ && sawSourceFiles_ != sawSourceNames_;
         const auto fromNowhere = [&](std::string_view file) {
-            return noSource && !file.empty() && !Holds(file, '%') && !Holds(file, '$') && !HoldsPlaceholder(file);
+            return noSource && !file.empty() && !HoldsFilledIn(file);
         };
         for (const FileLine& f : fileLines_) {
             if (Stopped()) return false;
@@ -1946,7 +2000,7 @@ private:
         NameTable<Target> targets;
         targets.Reserve(fileLines_.size());
         const auto plain = [](std::string_view s) {
-            return !s.empty() && !Holds(s, '%') && !Holds(s, '$') && !HoldsPlaceholder(s);
+            return !s.empty() && !HoldsFilledIn(s);
         };
         std::string path;
         for (const FileLine& f : fileLines_) {
@@ -1998,7 +2052,7 @@ private:
             if (Stopped()) return false;
             if (!registry[f.section]) continue;
             const std::string_view root = f.destination;
-            if (root.empty() || Holds(root, '%') || Holds(root, '$') || HoldsPlaceholder(root)) continue;
+            if (root.empty() || HoldsFilledIn(root)) continue;
             bool known = false;
             for (const std::string_view k : kRoots) known = known || EqualNoCase(root, k);
             if (!known) Add(InfFault::kBadRegistryRoot, f.first, root);
@@ -2170,7 +2224,7 @@ private:
 
     void CheckGuid(const LineParts& line, const Span& field) {
         const std::string_view v = Unquote(View(field));
-        if (v.empty() || Holds(v, '%') || Holds(v, '$') || HoldsPlaceholder(v) || IsGuid(v)) return;
+        if (v.empty() || HoldsFilledIn(v) || IsGuid(v)) return;
         const Where where = Locate(line, field.begin, field.end);
         Add(InfFault::kBadGuid, where, std::string_view(text_ + field.begin, where.length));
     }
@@ -2434,7 +2488,6 @@ private:
     Value provider_, className_, classGuid_, pnpLockdown_;
     // The copy chain: CopyFiles= targets, the file lines of every section,
     // [SourceDisksFiles] and [SourceDisksNames] keys, [DestinationDirs] keys.
-
 
     std::vector<std::pair<std::string_view, Where>> singleCopies_, diskRefs_;
     NameTable<NameInfo> sourceFiles_, diskIds_, destinationDirs_;
