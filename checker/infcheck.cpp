@@ -801,14 +801,20 @@ struct NameInfo {
     uint8_t directive = kNoDirective;  // the first that names it
 };
 
+// Forty bytes, the small fields last: a line naming a section half a million
+// times makes half a million of them.
 struct Reference {
-    enum Kind : uint8_t { kSection, kNeeds, kInstall, kUseOnly } kind;
+    enum Kind : uint8_t { kSection, kNeeds, kInstall, kUseOnly };
+    Reference() = default;
+    Reference(Kind k, std::string_view n, Where w, uint32_t f, uint8_t d = kNoDirective)
+        : name(n), where(w), from(f), kind(k), directive(d) {}
     std::string_view name;
-    Where where;
-    uint32_t from;  // the section it stands in
-    uint8_t directive = kNoDirective;  // which names it, in kDirectives
+    Where where{0, 0, 0};
+    uint32_t from = 0;  // the section it stands in
     // The section it names, looked up once by the second pass for all the rules after it.
     uint32_t section = UINT32_MAX;
+    Kind kind = kSection;
+    uint8_t directive = kNoDirective;  // which names it, in kDirectives
 };
 
 // Directives whose values name sections: every field, or the given ones (from 1).
@@ -837,6 +843,17 @@ const Directive kDirectives[] = {
     {"devicedata"sv, 0, Reference::kUseOnly, "DeviceData"sv}, {"logconfig"sv, 0, kNamed, "LogConfig"sv},
     {"wmiinterface"sv, 0x04, kNamed, "WMIInterface"sv},
 };
+
+// A directive's place in kDirectives, by its name in lower case.
+uint8_t DirectiveNumber(std::string_view name) {
+    for (size_t d = 0; d < sizeof kDirectives / sizeof kDirectives[0]; ++d)
+        if (kDirectives[d].name == name) return static_cast<uint8_t>(d);
+    return kNoDirective;
+}
+const uint8_t kAddRegDirective = DirectiveNumber("addreg");
+const uint8_t kDelRegDirective = DirectiveNumber("delreg");
+const uint8_t kBitRegDirective = DirectiveNumber("bitreg");
+const uint8_t kAddServiceDirective = DirectiveNumber("addservice");
 
 const Directive* FindDirective(std::string_view key) {
     // Most entries are no directive at all; their length alone says so.
@@ -1044,9 +1061,12 @@ private:
             out.push_back(problems_[runs[best].first++]);
             if (runs[best].first == runs[best].second) runs.erase(runs.begin() + static_cast<ptrdiff_t>(best));
         }
-        for (size_t k = runs.empty() ? n : runs[0].first; k < (runs.empty() ? n : runs[0].second); ++k) {
-            if ((k & 0x3FFF) == 0x3FFF && Stopped()) return false;
-            out.push_back(problems_[k]);
+        // The one run left goes over a block at a time.
+        for (size_t k = runs.empty() ? n : runs[0].first, end = runs.empty() ? n : runs[0].second; k < end;) {
+            if (Stopped()) return false;
+            const size_t piece = std::min(end - k, problems_.kBlock - k % problems_.kBlock);
+            out.insert(out.end(), &problems_[k], &problems_[k] + piece);
+            k += piece;
         }
         if (!fewRuns) std::stable_sort(out.begin(), out.end(), before);
         return true;
@@ -1315,11 +1335,12 @@ private:
         }
         if (!inSection_) return;
         if (plainSection_) {
-            uint64_t h = HashMore(kHashStart, Trim(key));
+            // The key and the fields come trimmed from ReadLine.
+            uint64_t h = HashMore(kHashStart, key);
             for (size_t k = 0; k < line.values.size(); ++k) {
                 if ((k & 1023) == 1023 && Stopped()) return;
-                h = HashMore(h, ",");
-                if (!HashInPieces(h, Trim(View(line.values[k])))) return;
+                h = (h ^ static_cast<unsigned char>(',')) * 1099511628211ull;
+                if (!HashInPieces(h, View(line.values[k]))) return;
             }
             h ^= h >> 29;
             sections_[current_].content += h * 0xBF58476D1CE4E5B9ull;
@@ -1808,7 +1829,7 @@ private:
         std::vector<uint8_t> architectures(sections_.size(), 0);
         for (const Reference& r : references_) {
             if (Stopped()) return false;
-            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            if (r.directive != kAddRegDirective) continue;
             if (r.section == NameTable<NameInfo>::kMissing) continue;
             const uint32_t target = r.section;
             size_t base = 0;
@@ -1885,7 +1906,7 @@ private:
         std::vector<std::pair<uint32_t, uint32_t>> addRegs;  // (from, target)
         for (const Reference& r : references_) {
             if (Stopped()) return false;
-            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            if (r.directive != kAddRegDirective) continue;
             if (r.section != NameTable<NameInfo>::kMissing) addRegs.push_back({r.from, r.section});
         }
         std::sort(addRegs.begin(), addRegs.end());
@@ -2042,8 +2063,10 @@ private:
         for (const Reference& r : references_) {
             if (Stopped()) return false;
             if (r.directive == kNoDirective) continue;
-            const std::string_view d = kDirectives[r.directive].name;
-            if ((d != "addreg" && d != "delreg" && d != "bitreg") || r.section == NameTable<NameInfo>::kMissing) continue;
+            const uint8_t d = r.directive;
+            if ((d != kAddRegDirective && d != kDelRegDirective && d != kBitRegDirective) ||
+                r.section == NameTable<NameInfo>::kMissing)
+                continue;
             any = registry[r.section] = true;
         }
         if (!any) return true;
@@ -2073,11 +2096,11 @@ private:
             if (Stopped()) return false;
             if (r.directive == kNoDirective) continue;
             if (r.section == NameTable<NameInfo>::kMissing) continue;
-            if (kDirectives[r.directive].name == "addservice") service[r.section] = true;
+            if (r.directive == kAddServiceDirective) service[r.section] = true;
         }
         for (const Reference& r : references_) {
             if (Stopped()) return false;
-            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            if (r.directive != kAddRegDirective) continue;
             if (r.section == NameTable<NameInfo>::kMissing) continue;
             addReg[r.section] = true;
             if (service[r.from]) serviceReg[r.section] = true;
@@ -2107,7 +2130,7 @@ private:
         std::vector<bool> service(sections_.size(), false);
         for (const Reference& r : references_) {
             if (Stopped()) return false;
-            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addservice") continue;
+            if (r.directive != kAddServiceDirective) continue;
             if (r.section != NameTable<NameInfo>::kMissing) service[r.section] = true;
         }
         // The binaries to look for, by file name; then one walk over the files copied finds them.
