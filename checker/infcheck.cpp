@@ -1081,14 +1081,27 @@ private:
         std::memcpy(&w, p, 8);
         return w;
     }
-    static bool HasByte(uint64_t w, char c) {
+    // The high bit of each byte of `w` that is `c`, and perhaps of bytes after
+    // one; the lowest bit set is always the first such byte's.
+    static uint64_t ByteMask(uint64_t w, char c) {
         const uint64_t v = w ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
-        return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
+        return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
     }
+    static bool HasByte(uint64_t w, char c) { return ByteMask(w, c) != 0; }
     // Where the physical line from `i` ends: its CR or LF, or `last` (the text's end unless told).
     size_t LineEnd(size_t i, size_t last = SIZE_MAX) const {
         last = std::min(last, length_);
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // The word that holds the end says where in it, without a look at each of its bytes.
+        for (; i < last && i + 8 <= length_; i += 8) {
+            const uint64_t w = Word(text_ + i);
+            if (const uint64_t mask = ByteMask(w, '\n') | ByteMask(w, '\r'))
+                return std::min(last, i + static_cast<size_t>(__builtin_ctzll(mask) >> 3));
+        }
+        if (i >= last) return last;
+#else
         while (i + 8 <= last && !HasByte(Word(text_ + i), '\n') && !HasByte(Word(text_ + i), '\r')) i += 8;
+#endif
         while (i < last && text_[i] != '\n' && text_[i] != '\r') ++i;
         return i;
     }
@@ -1276,6 +1289,34 @@ private:
         return true;
     }
 
+    // A field into a section's content sum, eight bytes at a time, ASCII
+    // capitals as small letters, the stop looked at every 64 KB. Equal texts
+    // need only equal sums, so this is not the names' hash (which must go on
+    // from any byte): a step a word, not a byte. False when stopped.
+    static uint64_t FoldCase(uint64_t w) {
+        const uint64_t low = w & 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t fromA = low + 0x3F3F3F3F3F3F3F3Full;  // the high bit where a byte is 'A' or above
+        const uint64_t pastZ = low + 0x2525252525252525ull;  // and where it is past 'Z'
+        return w | ((fromA & ~pastZ & ~w & 0x8080808080808080ull) >> 2);
+    }
+    static uint64_t MixWord(uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 31);
+    }
+    bool MixField(uint64_t& h, std::string_view s) const {
+        h = MixWord(h, s.size());
+        const char* p = s.data();
+        size_t n = s.size();
+        for (size_t piece = 0; n >= 8; p += 8, n -= 8) {
+            h = MixWord(h, FoldCase(Word(p)));
+            if (++piece == 8192 && (piece = 0, Stopped())) return false;
+        }
+        uint64_t w = 0;
+        for (size_t k = 0; k < n; ++k) w |= static_cast<uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+        h = MixWord(h, FoldCase(w));
+        return true;
+    }
+
     // ---- what the lines mean ----
 
     void OnHeader(const LineParts& line) {
@@ -1336,11 +1377,11 @@ private:
         if (!inSection_) return;
         if (plainSection_) {
             // The key and the fields come trimmed from ReadLine.
-            uint64_t h = HashMore(kHashStart, key);
+            uint64_t h = kHashStart;
+            if (!MixField(h, key)) return;
             for (size_t k = 0; k < line.values.size(); ++k) {
                 if ((k & 1023) == 1023 && Stopped()) return;
-                h = (h ^ static_cast<unsigned char>(',')) * 1099511628211ull;
-                if (!HashInPieces(h, View(line.values[k]))) return;
+                if (!MixField(h, View(line.values[k]))) return;
             }
             h ^= h >> 29;
             sections_[current_].content += h * 0xBF58476D1CE4E5B9ull;
