@@ -177,9 +177,42 @@ inline bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 constexpr uint64_t kHashStart = 14695981039346656037ull;
 // Goes on hashing where an earlier part left off: a name made of parts hashes
 // as the whole would, without being put together.
+// Each byte as Lower gives it, by a look-up: the names' hash reads every byte.
+struct LowerBytes {
+    unsigned char of[256] = {};
+    constexpr LowerBytes() {
+        for (int c = 0; c < 256; ++c) of[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+};
+constexpr LowerBytes kLower;
 inline uint64_t HashMore(uint64_t h, std::string_view s) {
-    for (const char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+    for (const char c : s) h = (h ^ kLower.of[static_cast<unsigned char>(c)]) * 1099511628211ull;
     return h;
+}
+
+// ASCII capitals of eight bytes as small letters, as Lower gives each.
+inline uint64_t FoldCase(uint64_t w) {
+    const uint64_t low = w & 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t fromA = low + 0x3F3F3F3F3F3F3F3Full;  // the high bit where a byte is 'A' or above
+    const uint64_t pastZ = low + 0x2525252525252525ull;  // and where it is past 'Z'
+    return w | ((fromA & ~pastZ & ~w & 0x8080808080808080ull) >> 2);
+}
+
+// EqualNoCase eight bytes at a time: a name table compares every name it finds
+// with the one asked for, and most are written alike, letter for letter.
+inline bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y && FoldCase(x) != FoldCase(y)) return false;
+    }
+    for (; i < a.size(); ++i)
+        if (a[i] != b[i] && kLower.of[static_cast<unsigned char>(a[i])] != kLower.of[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
 }
 struct NoCaseHash {
     size_t operator()(std::string_view s) const { return static_cast<size_t>(HashMore(kHashStart, s)); }
@@ -189,120 +222,14 @@ struct NoCaseEqual {
 };
 using NameSet = std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual>;
 
-// The big name tables: open addressing over (hash, entry) slots, so a probe
-// touches one slot and the name it points to, where a node map chases several
-// pointers; on 50 MB of INF that is most of the check's time.
-template <typename Info>
-class NameTable {
-public:
-    static constexpr uint32_t kMissing = UINT32_MAX;
-
-    // The entry of `name`, made with a default Info when missing (`made` says which).
-    uint32_t Index(std::string_view name, bool* made = nullptr) { return Index(name, HashMore(kHashStart, name), made); }
-    // The same, the name's HashMore from kHashStart worked out already.
-    uint32_t Index(std::string_view name, uint64_t nameHash, bool* made) {
-        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
-        const uint64_t hash = Spread(static_cast<size_t>(nameHash));
-        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            Slot& slot = slots_[at];
-            if (slot.entry == kMissing) {
-                slot = {static_cast<uint32_t>(hash), static_cast<uint32_t>(entries_.size())};
-                entries_.push_back({name, Info()});
-                if (made) *made = true;
-                return slot.entry;
-            }
-            if (slot.hash == static_cast<uint32_t>(hash) && EqualNoCase(entries_[slot.entry].first, name)) {
-                if (made) *made = false;
-                return slot.entry;
-            }
-        }
-    }
-    // The entry of the name "first.second", found without putting it together.
-    // `firstHash` is HashMore(kHashStart, first), worked out once for all its seconds.
-    uint32_t FindJoined(std::string_view first, uint64_t firstHash, std::string_view second) const {
-        if (slots_.empty()) return kMissing;
-        const uint64_t hash = JoinedHash(firstHash, second);
-        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            const Slot& slot = slots_[at];
-            if (slot.entry == kMissing) return kMissing;
-            if (slot.hash != static_cast<uint32_t>(hash)) continue;
-            const std::string_view name = entries_[slot.entry].first;
-            if (name.size() == first.size() + 1 + second.size() && name[first.size()] == '.' &&
-                EqualNoCase(name.substr(0, first.size()), first) && EqualNoCase(name.substr(first.size() + 1), second))
-                return slot.entry;
-        }
-    }
-    static uint64_t JoinedHash(uint64_t firstHash, std::string_view second) {
-        return Spread(static_cast<size_t>(HashMore(HashMore(firstHash, "."), second)));
-    }
-    static uint64_t NameHash(std::string_view name) { return Spread(NoCaseHash()(name)); }
-    // NameHash of a name whose HashMore from kHashStart is known.
-    static uint64_t NameHashOf(uint64_t nameHash) { return Spread(static_cast<size_t>(nameHash)); }
-    uint32_t Find(std::string_view name) const { return Find(name, HashMore(kHashStart, name)); }
-    uint32_t Find(std::string_view name, uint64_t nameHash) const {
-        if (slots_.empty()) return kMissing;
-        const uint64_t hash = Spread(static_cast<size_t>(nameHash));
-        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            const Slot& slot = slots_[at];
-            if (slot.entry == kMissing) return kMissing;
-            if (slot.hash == static_cast<uint32_t>(hash) && EqualNoCase(entries_[slot.entry].first, name)) return slot.entry;
-        }
-    }
-    // Room for `count` names without a growth: a table filled from empty
-    // otherwise moves every slot it has at each doubling.
-    void Reserve(size_t count) {
-        size_t size = slots_.empty() ? 64 : slots_.size();
-        while ((count + 1) * 2 > size) size *= 2;
-        if (size != slots_.size()) Rehash(size);
-        entries_.reserve(count);
-    }
-    // Empty again, its slots kept for the next check.
-    void Clear() {
-        entries_.clear();
-        std::fill(slots_.begin(), slots_.end(), Slot{});
-    }
-    Info& operator[](uint32_t index) { return entries_[index].second; }
-    const Info& operator[](uint32_t index) const { return entries_[index].second; }
-    // In the order the names were first met.
-    const std::vector<std::pair<std::string_view, Info>>& Entries() const { return entries_; }
-
-private:
-    // FNV's low bits mix poorly (bit 0 is the parity of the bytes' bit 0), and
-    // the slot is picked by the low bits: fold the high ones in.
-    static uint64_t Spread(uint64_t h) {
-        h ^= h >> 32;
-        h *= 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 29);
-    }
-    // The hash's low half, which picks the slot: eight bytes a slot, so twice
-    // as many share a cache line as with the whole hash.
-    struct Slot {
-        uint32_t hash = 0;
-        uint32_t entry = kMissing;
-    };
-    void Grow() { Rehash(slots_.empty() ? 64 : slots_.size() * 2); }
-    void Rehash(size_t size) {
-        std::vector<Slot> old(size);
-        old.swap(slots_);
-        for (const Slot& slot : old) {
-            if (slot.entry == kMissing) continue;
-            size_t at = static_cast<size_t>(slot.hash) & (slots_.size() - 1);
-            while (slots_[at].entry != kMissing) at = (at + 1) & (slots_.size() - 1);
-            slots_[at] = slot;
-        }
-    }
-    std::vector<Slot> slots_;
-    std::vector<std::pair<std::string_view, Info>> entries_;
-};
-
 // A list that grows a block at a time. A vector of a million references grows
 // by copying all of them into memory not yet touched, milliseconds in which no
 // stop is looked at; here each block is new and nothing moves. Cleared, it
 // keeps its blocks for the next check.
-template <typename T>
+template <typename T, size_t kBlockSize = 4096>
 class BlockList {
 public:
-    static constexpr size_t kBlock = 4096;
+    static constexpr size_t kBlock = kBlockSize;
 
     void push_back(const T& value) {
         if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
@@ -335,6 +262,113 @@ public:
 private:
     std::vector<std::unique_ptr<T[]>> blocks_;
     size_t size_ = 0;
+};
+
+// The big name tables: open addressing over (hash, entry) slots, so a probe
+// touches one slot and the name it points to, where a node map chases several
+// pointers; on 50 MB of INF that is most of the check's time.
+template <typename Info>
+class NameTable {
+public:
+    static constexpr uint32_t kMissing = UINT32_MAX;
+
+    // The entry of `name`, made with a default Info when missing (`made` says which).
+    uint32_t Index(std::string_view name, bool* made = nullptr) { return Index(name, HashMore(kHashStart, name), made); }
+    // The same, the name's HashMore from kHashStart worked out already.
+    uint32_t Index(std::string_view name, uint64_t nameHash, bool* made) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+        const uint64_t hash = Spread(static_cast<size_t>(nameHash));
+        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.entry == kMissing) {
+                slot = {static_cast<uint32_t>(hash), static_cast<uint32_t>(entries_.size())};
+                entries_.push_back({name, Info()});
+                if (made) *made = true;
+                return slot.entry;
+            }
+            if (slot.hash == static_cast<uint32_t>(hash) && SameName(entries_[slot.entry].first, name)) {
+                if (made) *made = false;
+                return slot.entry;
+            }
+        }
+    }
+    // The entry of the name "first.second", found without putting it together.
+    // `firstHash` is HashMore(kHashStart, first), worked out once for all its seconds.
+    uint32_t FindJoined(std::string_view first, uint64_t firstHash, std::string_view second) const {
+        if (slots_.empty()) return kMissing;
+        const uint64_t hash = JoinedHash(firstHash, second);
+        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == kMissing) return kMissing;
+            if (slot.hash != static_cast<uint32_t>(hash)) continue;
+            const std::string_view name = entries_[slot.entry].first;
+            if (name.size() == first.size() + 1 + second.size() && name[first.size()] == '.' &&
+                SameName(name.substr(0, first.size()), first) && SameName(name.substr(first.size() + 1), second))
+                return slot.entry;
+        }
+    }
+    static uint64_t JoinedHash(uint64_t firstHash, std::string_view second) {
+        return Spread(static_cast<size_t>(HashMore(HashMore(firstHash, "."), second)));
+    }
+    static uint64_t NameHash(std::string_view name) { return Spread(NoCaseHash()(name)); }
+    // NameHash of a name whose HashMore from kHashStart is known.
+    static uint64_t NameHashOf(uint64_t nameHash) { return Spread(static_cast<size_t>(nameHash)); }
+    uint32_t Find(std::string_view name) const { return Find(name, HashMore(kHashStart, name)); }
+    uint32_t Find(std::string_view name, uint64_t nameHash) const {
+        if (slots_.empty()) return kMissing;
+        const uint64_t hash = Spread(static_cast<size_t>(nameHash));
+        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == kMissing) return kMissing;
+            if (slot.hash == static_cast<uint32_t>(hash) && SameName(entries_[slot.entry].first, name)) return slot.entry;
+        }
+    }
+    // Room for `count` names without a growth: a table filled from empty
+    // otherwise moves every slot it has at each doubling.
+    void Reserve(size_t count) {
+        size_t size = slots_.empty() ? 64 : slots_.size();
+        while ((count + 1) * 2 > size) size *= 2;
+        if (size != slots_.size()) Rehash(size);
+    }
+    // Empty again, its slots kept for the next check.
+    void Clear() {
+        entries_.clear();
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+    }
+    Info& operator[](uint32_t index) { return entries_[index].second; }
+    const Info& operator[](uint32_t index) const { return entries_[index].second; }
+    // In the order the names were first met.
+    const BlockList<std::pair<std::string_view, Info>, 256>& Entries() const { return entries_; }
+
+private:
+    // FNV's low bits mix poorly (bit 0 is the parity of the bytes' bit 0), and
+    // the slot is picked by the low bits: fold the high ones in.
+    static uint64_t Spread(uint64_t h) {
+        h ^= h >> 32;
+        h *= 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+    // The hash's low half, which picks the slot: eight bytes a slot, so twice
+    // as many share a cache line as with the whole hash.
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t entry = kMissing;
+    };
+    void Grow() { Rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+    void Rehash(size_t size) {
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.entry == kMissing) continue;
+            size_t at = static_cast<size_t>(slot.hash) & (slots_.size() - 1);
+            while (slots_[at].entry != kMissing) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
+    std::vector<Slot> slots_;
+    // A block at a time, as the lists: nothing moves when a table of a million
+    // names grows. Small blocks, as a check makes a few tables of a few names.
+    BlockList<std::pair<std::string_view, Info>, 256> entries_;
 };
 
 // Hashes, open addressed in one block: a set of nodes took a free per hash
@@ -889,7 +923,7 @@ struct ModelsEntry {
 // What a check collects, kept by an InfChecker from one check to the next.
 struct InfCheckTables {
     std::unordered_map<std::string, uint32_t> arguments;
-    std::vector<SectionInfo> sections;
+    BlockList<SectionInfo> sections;  // a block at a time: a vector of half a million moved them all at each growth
     NameTable<NameInfo> names;
     NameSet keys;  // of the current section, for the duplicates
     BlockList<Reference> references, candidates;
@@ -1293,12 +1327,6 @@ private:
     // capitals as small letters, the stop looked at every 64 KB. Equal texts
     // need only equal sums, so this is not the names' hash (which must go on
     // from any byte): a step a word, not a byte. False when stopped.
-    static uint64_t FoldCase(uint64_t w) {
-        const uint64_t low = w & 0x7F7F7F7F7F7F7F7Full;
-        const uint64_t fromA = low + 0x3F3F3F3F3F3F3F3Full;  // the high bit where a byte is 'A' or above
-        const uint64_t pastZ = low + 0x2525252525252525ull;  // and where it is past 'Z'
-        return w | ((fromA & ~pastZ & ~w & 0x8080808080808080ull) >> 2);
-    }
     static uint64_t MixWord(uint64_t h, uint64_t w) {
         h = (h ^ w) * 0x9E3779B97F4A7C15ull;
         return h ^ (h >> 31);
@@ -2477,8 +2505,7 @@ private:
     // kept, so a run costs one look-up and a comparison per reference. Entries
     // never move, and only a found one is kept, as Index may add the others.
     uint32_t FindName(std::string_view name) {
-        if (lastFound_ != NameTable<NameInfo>::kMissing && name.size() == lastFoundName_.size() &&
-            EqualNoCase(name, lastFoundName_))
+        if (lastFound_ != NameTable<NameInfo>::kMissing && SameName(name, lastFoundName_))
             return lastFound_;
         const uint32_t entry = names_.Find(name);
         if (entry != NameTable<NameInfo>::kMissing) lastFound_ = entry, lastFoundName_ = name;
@@ -2538,7 +2565,7 @@ private:
     std::unordered_map<std::string, uint32_t>& arguments_;
     uint32_t lineNumber_ = 1;
 
-    std::vector<SectionInfo>& sections_;
+    BlockList<SectionInfo>& sections_;
     NameTable<NameInfo>& names_;
     uint32_t current_ = 0;
     bool inSection_ = false, inVersion_ = false, inStrings_ = false, inManufacturer_ = false;
