@@ -824,6 +824,7 @@ struct SectionInfo {
 
 // What a service install section must say.
 constexpr std::string_view kServiceKeys[] = {"ServiceType", "StartType", "ErrorControl", "ServiceBinary"};
+constexpr std::string_view kServiceWords[] = {"servicetype", "starttype", "errorcontrol", "servicebinary"};
 
 constexpr uint8_t kNoDirective = 0xFF;
 
@@ -889,11 +890,12 @@ const uint8_t kDelRegDirective = DirectiveNumber("delreg");
 const uint8_t kBitRegDirective = DirectiveNumber("bitreg");
 const uint8_t kAddServiceDirective = DirectiveNumber("addservice");
 
-const Directive* FindDirective(std::string_view key) {
+// By the key in small letters.
+const Directive* FindDirective(std::string_view word) {
     // Most entries are no directive at all; their length alone says so.
-    if (key.size() < 5 || key.size() > 16) return nullptr;
+    if (word.size() < 5 || word.size() > 16) return nullptr;
     for (const Directive& d : kDirectives)
-        if (EqualNoCase(key, d.name)) return &d;
+        if (word == d.name) return &d;
     return nullptr;
 }
 
@@ -1397,6 +1399,14 @@ private:
     void OnEntry(const LineParts& line) {
         if (!inf_) return OnIniEntry(line);
         const std::string_view key = line.hasKey ? View(line.key) : std::string_view();
+        // The key in small letters, compared as it is with the keys that mean
+        // something (none longer than 18): a dozen comparisons an entry.
+        char lowered[20];
+        std::string_view word;
+        if (key.size() <= sizeof lowered) {
+            for (size_t k = 0; k < key.size(); ++k) lowered[k] = static_cast<char>(kLower.of[static_cast<unsigned char>(key[k])]);
+            word = std::string_view(lowered, key.size());
+        }
         for (size_t k = 0; k < line.tokens.size(); ++k) {
             if ((k & 1023) == 1023 && Stopped()) return;
             const Span& t = line.tokens[k];
@@ -1415,7 +1425,7 @@ private:
             sections_[current_].content += h * 0xBF58476D1CE4E5B9ull;
             if (line.hasKey && key.size() >= 9 && key.size() <= 13)
                 for (size_t k = 0; k < 4; ++k)
-                    if (EqualNoCase(key, kServiceKeys[k])) sections_[current_].serviceKeys |= static_cast<uint8_t>(1u << k);
+                    if (word == kServiceWords[k]) sections_[current_].serviceKeys |= static_cast<uint8_t>(1u << k);
         }
         if (inStrings_) {
             if (!line.hasKey) return;
@@ -1491,34 +1501,34 @@ private:
         if (!plainSection_ || !line.hasKey) return;
         if (line.values.size() == 1 && Unquote(View(line.values[0])).empty() && key.size() >= 7 && key.size() <= 13) {
             // Include= always needs its INF; a service install section's keys, once AddService= has named it.
-            if (EqualNoCase(key, "Include")) Add(InfFault::kMissingValue, Locate(line, line.key.begin, line.key.end), key);
-            for (const std::string_view serviceKey : kServiceKeys)
-                if (EqualNoCase(key, serviceKey))
+            if (word == "include") Add(InfFault::kMissingValue, Locate(line, line.key.begin, line.key.end), key);
+            for (const std::string_view serviceWord : kServiceWords)
+                if (word == serviceWord)
                     emptyServiceKeys_.push_back({current_, key, Locate(line, line.key.begin, line.key.end)});
         }
-        if (EqualNoCase(key, "DriverVer")) return CheckDriverVer(line);
-        if (EqualNoCase(key, "ServiceBinary") && !line.values.empty())
+        if (word == "driverver") return CheckDriverVer(line);
+        if (word == "servicebinary" && !line.values.empty())
             return serviceBinaries_.push_back({current_, Unquote(View(line.values[0])),
                                                Locate(line, line.values[0].begin, line.values[0].end)});
-        if (EqualNoCase(key, "UmdfLibraryVersion") && !line.values.empty()) {
+        if (word == "umdflibraryversion" && !line.values.empty()) {
             const std::string_view v = Unquote(View(line.values[0]));
             if (StartsNoCase(v, "1.")) Add(InfFault::kUmdfOne, Locate(line, line.values[0].begin, line.values[0].end), v);
             return;
         }
-        if (EqualNoCase(key, "Include")) sections_[current_].hasInclude = includes_ = true;
-        const Directive* directive = FindDirective(key);
+        if (word == "include") sections_[current_].hasInclude = includes_ = true;
+        const Directive* directive = FindDirective(word);
         if (!directive) {
             // Any entry may be a models section's: resolved once [Manufacturer] has named them.
             if (mayBeModels_ && !line.values.empty()) candidates_.push_back({Reference::kInstall, Name(line.values[0]),
                                                              Locate(line, line.values[0].begin, line.values[0].end), current_});
             return;
         }
-        if (EqualNoCase(key, "AddInterface") && !line.values.empty()) CheckGuid(line, line.values[0]);
+        if (word == "addinterface" && !line.values.empty()) CheckGuid(line, line.values[0]);
         if (directive->fields == 0 && line.values.size() == 1 && View(line.values[0]).empty())
             Add(InfFault::kNoSectionName, Locate(line, line.key.begin, line.key.end), key);
-        const bool copy = EqualNoCase(key, "CopyFiles");
-        if (EqualNoCase(key, "AddService")) CheckServiceName(line);
-        if (EqualNoCase(key, "AddService") && line.values.size() >= 3 && !Name(line.values[2]).empty() &&
+        const bool copy = word == "copyfiles";
+        if (word == "addservice") CheckServiceName(line);
+        if (word == "addservice" && line.values.size() >= 3 && !Name(line.values[2]).empty() &&
             !Name(line.values[0]).empty())
             services_.push_back({Name(line.values[0]), Name(line.values[2]),
                                  Locate(line, line.values[2].begin, line.values[2].end), current_,
