@@ -980,6 +980,7 @@ public:
     }
 
     InfReport Run() {
+        if (inf_ && !SizeNames()) return std::move(report_);
         size_t at = 0;
         LineParts line;
         while (at < length_) {
@@ -1004,6 +1005,27 @@ public:
 
 private:
     bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
+    // The names table sized at once for the sections the text can have (a
+    // header's bracket each) and some of their bases: filled from empty, it
+    // moved each of half a million names several times over as it grew.
+    // False when stopped.
+    bool SizeNames() {
+        constexpr size_t kPiece = 256 * 1024;
+        size_t brackets = 0;
+        for (size_t from = 0; from < length_; from += kPiece) {
+            if (Stopped()) return false;
+            const char* p = text_ + from;
+            const char* const end = text_ + std::min(length_, from + kPiece);
+            while ((p = static_cast<const char*>(std::memchr(p, '[', static_cast<size_t>(end - p)))) != nullptr) {
+                ++brackets;
+                if (++p == end) break;
+            }
+        }
+        // A header takes four bytes at least; a text of brackets is no reason for a table of them all.
+        names_.Reserve(std::min(brackets + brackets / 4, length_ / 16));
+        return true;
+    }
 
     std::string_view View(const Span& s) const { return std::string_view(text_ + s.begin, s.end - s.begin); }
 
