@@ -174,7 +174,11 @@ inline bool IsHex(char c) { return IsDigit(c) || (Lower(c) >= 'a' && Lower(c) <=
 inline bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // INF names are case-insensitive; the maps hold views into the text.
-constexpr uint64_t kHashStart = 14695981039346656037ull;
+// FNV-1a in the width of size_t: the tables use no more of a hash than that,
+// and the low half of the 64-bit product is the product of the low halves, so
+// a 32-bit build gets the same slots with no 64-bit multiply a byte.
+constexpr size_t kHashStart = static_cast<size_t>(14695981039346656037ull);
+constexpr size_t kHashPrime = static_cast<size_t>(1099511628211ull);
 // Goes on hashing where an earlier part left off: a name made of parts hashes
 // as the whole would, without being put together.
 // Each byte as Lower gives it, by a look-up: the names' hash reads every byte.
@@ -185,8 +189,8 @@ struct LowerBytes {
     }
 };
 constexpr LowerBytes kLower;
-inline uint64_t HashMore(uint64_t h, std::string_view s) {
-    for (const char c : s) h = (h ^ kLower.of[static_cast<unsigned char>(c)]) * 1099511628211ull;
+inline size_t HashMore(size_t h, std::string_view s) {
+    for (const char c : s) h = (h ^ kLower.of[static_cast<unsigned char>(c)]) * kHashPrime;
     return h;
 }
 
@@ -275,7 +279,7 @@ public:
     // The entry of `name`, made with a default Info when missing (`made` says which).
     uint32_t Index(std::string_view name, bool* made = nullptr) { return Index(name, HashMore(kHashStart, name), made); }
     // The same, the name's HashMore from kHashStart worked out already.
-    uint32_t Index(std::string_view name, uint64_t nameHash, bool* made) {
+    uint32_t Index(std::string_view name, size_t nameHash, bool* made) {
         if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
         const uint64_t hash = Spread(static_cast<size_t>(nameHash));
         for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
@@ -294,7 +298,7 @@ public:
     }
     // The entry of the name "first.second", found without putting it together.
     // `firstHash` is HashMore(kHashStart, first), worked out once for all its seconds.
-    uint32_t FindJoined(std::string_view first, uint64_t firstHash, std::string_view second) const {
+    uint32_t FindJoined(std::string_view first, size_t firstHash, std::string_view second) const {
         if (slots_.empty()) return kMissing;
         const uint64_t hash = JoinedHash(firstHash, second);
         for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
@@ -307,14 +311,14 @@ public:
                 return slot.entry;
         }
     }
-    static uint64_t JoinedHash(uint64_t firstHash, std::string_view second) {
+    static uint64_t JoinedHash(size_t firstHash, std::string_view second) {
         return Spread(static_cast<size_t>(HashMore(HashMore(firstHash, "."), second)));
     }
     static uint64_t NameHash(std::string_view name) { return Spread(NoCaseHash()(name)); }
     // NameHash of a name whose HashMore from kHashStart is known.
-    static uint64_t NameHashOf(uint64_t nameHash) { return Spread(static_cast<size_t>(nameHash)); }
+    static uint64_t NameHashOf(size_t nameHash) { return Spread(static_cast<size_t>(nameHash)); }
     uint32_t Find(std::string_view name) const { return Find(name, HashMore(kHashStart, name)); }
-    uint32_t Find(std::string_view name, uint64_t nameHash) const {
+    uint32_t Find(std::string_view name, size_t nameHash) const {
         if (slots_.empty()) return kMissing;
         const uint64_t hash = Spread(static_cast<size_t>(nameHash));
         for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
@@ -547,7 +551,7 @@ uint8_t DecorationArchitecture(std::string_view decoration) {
 template <typename F>
 void ForEachInstallBase(std::string_view name, F base) {
     size_t dot = name.find('.');
-    uint64_t hash = kHashStart;
+    size_t hash = kHashStart;
     size_t hashed = 0;
     for (int parts = 0; dot != std::string_view::npos && dot > 0 && parts < 8; ++parts) {
         const size_t next = name.find('.', dot + 1);
@@ -1337,7 +1341,7 @@ private:
 
     // HashMore over a text of any length, the stop looked at every 64 KB: a
     // name or value of a megabyte takes milliseconds. False when stopped.
-    bool HashInPieces(uint64_t& h, std::string_view s) const {
+    bool HashInPieces(size_t& h, std::string_view s) const {
         constexpr size_t kPiece = 64 * 1024;
         for (; s.size() > kPiece; s.remove_prefix(kPiece)) {
             h = HashMore(h, s.substr(0, kPiece));
@@ -1383,7 +1387,7 @@ private:
         if (!line.closed) {
             Add(inf_ ? InfFault::kUnclosedHeader : InfFault::kIniUnclosedHeader, where, name);
         }
-        uint64_t nameHash = kHashStart;
+        size_t nameHash = kHashStart;
         if (!HashInPieces(nameHash, name)) return;
         const uint32_t entry = names_.Index(name, nameHash, nullptr);
         if (names_[entry].section != NameTable<NameInfo>::kMissing) {
@@ -1437,7 +1441,7 @@ private:
         if (!inSection_) return;
         if (plainSection_) {
             // The key and the fields come trimmed from ReadLine.
-            uint64_t h = kHashStart;
+            uint64_t h = 0x9E3779B97F4A7C15ull;  // any start: the sums are compared within one check
             if (!MixField(h, key)) return;
             for (size_t k = 0; k < line.values.size(); ++k) {
                 if ((k & 1023) == 1023 && Stopped()) return;
@@ -1691,7 +1695,7 @@ private:
             return;
         }
         names_[names_.Index(raw)].models = true;
-        const uint64_t rawHash = HashMore(kHashStart, raw);
+        const size_t rawHash = HashMore(kHashStart, raw);
         for (uint32_t d = 0; d < entry.decorations; ++d) {
             if ((d & 1023) == 1023 && Stopped()) return;
             modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(rawHash, decorations_[entry.firstDecoration + d].first));
@@ -1853,7 +1857,7 @@ private:
     // owned_, as the table holds views of its keys.
     template <typename T>
     uint32_t OwnedEntry(NameTable<T>& table, const std::string& key, bool* made) {
-        const uint64_t hash = HashMore(kHashStart, key);
+        const size_t hash = HashMore(kHashStart, key);
         const uint32_t entry = table.Find(key, hash);
         if (entry != NameTable<T>::kMissing) return entry;
         owned_.push_back(key);
@@ -2324,7 +2328,7 @@ private:
             const std::string_view models = Substituted(Unquote(View(m.models)));
             if (models.empty() || Holds(models, '%') || HoldsPlaceholder(models)) continue;
             names_[names_.Index(models)].models = true;
-            const uint64_t modelsHash = HashMore(kHashStart, models);
+            const size_t modelsHash = HashMore(kHashStart, models);
             if (m.decorations == 0) {
                 references_.push_back({Reference::kSection, models, m.where, m.from});
                 continue;
@@ -2422,7 +2426,7 @@ private:
         for (const SectionInfo& section : sections_) {
             if (Stopped()) return false;
             // A base of a long name is hashed whole: the stop is looked at between them.
-            ForEachInstallBase(section.name, [&](std::string_view base, uint64_t hash) {
+            ForEachInstallBase(section.name, [&](std::string_view base, size_t hash) {
                 if (!Stopped()) names_[names_.Index(base, hash, nullptr)].base = true;
             });
         }
@@ -2468,7 +2472,7 @@ private:
             if (names_[entry].section == NameTable<NameInfo>::kMissing && !names_[entry].base)
                 Add(InfFault::kUndefinedSection, r.where, r.name);
         }
-        const auto reached = [&](std::string_view name, uint64_t hash) {
+        const auto reached = [&](std::string_view name, size_t hash) {
             const uint32_t entry = names_.Find(name, hash);
             return (entry != NameTable<NameInfo>::kMissing && (names_[entry].used || names_[entry].models)) ||
                    IsSystemSection(name);
@@ -2478,7 +2482,7 @@ private:
             const bool named = names_[s.entry].used || names_[s.entry].models || IsSystemSection(s.name);
             if (named || HoldsPlaceholder(s.name) || namedByPlaceholder_) continue;
             bool viaBase = false;
-            ForEachInstallBase(s.name, [&](std::string_view base, uint64_t hash) {
+            ForEachInstallBase(s.name, [&](std::string_view base, size_t hash) {
                 viaBase = viaBase || Stopped() || reached(base, hash);
             });
             if (!viaBase) Add(InfFault::kUnusedSection, s.where, s.name);
@@ -2512,7 +2516,7 @@ private:
     // an INF, that INF may have it, but this section does not include it.
     void MissingNeed(const Reference& r) {
         static constexpr std::string_view kPlatforms[] = {"NT", "NTx86", "NTamd64", "NTarm", "NTarm64", "NTia64"};
-        const uint64_t hash = HashMore(kHashStart, r.name);
+        const size_t hash = HashMore(kHashStart, r.name);
         const auto here = [&](std::string_view decoration) {
             const uint32_t entry = names_.FindJoined(r.name, hash, decoration);
             return entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing;
