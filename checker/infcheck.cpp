@@ -1048,7 +1048,9 @@ private:
         const auto holds = [&](size_t at) {
             return line.segments[at].first <= begin && (at + 1 == line.segments.size() || begin < line.segments[at + 1].first);
         };
-        if (k >= line.segments.size() || !holds(k)) {
+        if (line.segments.size() == 1) {
+            k = 0;
+        } else if (k >= line.segments.size() || !holds(k)) {
             if (k + 1 < line.segments.size() && holds(k + 1)) {
                 ++k;
             } else {
