@@ -1067,12 +1067,39 @@ private:
                 static_cast<uint32_t>(stop - begin)};
     }
 
+    // The argument of a text quoted as written: all a quote can show, and
+    // enough to say it was cut. It may come in parts, put together only when
+    // it is quoted the first time.
     uint32_t Argument(std::string_view raw) {
-        raw = raw.substr(0, kQuoteBytes + 1);  // all a quote can show, and enough to say it was cut
+        // A run of one text, the commonest, is answered by one comparison.
+        raw = raw.substr(0, kQuoteBytes + 1);
         if (lastArgument_ != UINT32_MAX && raw == lastRaw_) return lastArgument_;
         lastRaw_.assign(raw.data(), raw.size());
-        lastArgument_ = ArgumentOf(raw);
-        return lastArgument_;
+        return lastArgument_ = Argument(raw, {}, {});
+    }
+    uint32_t Argument(std::string_view a, std::string_view b, std::string_view c) {
+        // Reports quote one text in a run, or a few in turns ([M.NTamd64],
+        // [M.NTx86], ... for each [Manufacturer] entry): the text as written
+        // finds its quote here, without quoting it again and looking the quote up.
+        std::string_view parts[3] = {a, b, c};
+        size_t left = kQuoteBytes + 1, size = 0;
+        size_t h = kHashStart;
+        for (std::string_view& part : parts) {
+            part = part.substr(0, left);
+            left -= part.size();
+            size += part.size();
+            for (const char ch : part) h = (h ^ static_cast<unsigned char>(ch)) * kHashPrime;
+        }
+        RecentArgument& recent = recentArguments_[(h ^ (h >> 16)) % kRecentArguments];
+        if (recent.argument != UINT32_MAX && recent.raw.size() == size &&
+            std::string_view(recent.raw).substr(0, parts[0].size()) == parts[0] &&
+            std::string_view(recent.raw).substr(parts[0].size(), parts[1].size()) == parts[1] &&
+            std::string_view(recent.raw).substr(parts[0].size() + parts[1].size()) == parts[2])
+            return recent.argument;
+        recent.raw.assign(parts[0].data(), parts[0].size());
+        recent.raw.append(parts[1].data(), parts[1].size()).append(parts[2].data(), parts[2].size());
+        recent.argument = ArgumentOf(recent.raw);
+        return recent.argument;
     }
     uint32_t ArgumentOf(std::string_view raw) {
         QuoteText(raw, codePage_, ansiToUtf8_, quoted_);
@@ -1091,6 +1118,13 @@ private:
         const char letter = letters_[static_cast<size_t>(fault)];
         if (letter == 'N') return;
         problems_.push_back({where.line, where.column, where.length, Argument(argument), fault,
+                                    letter == 'W' ? InfSeverity::kWarning : InfSeverity::kError});
+    }
+    // The argument in parts, as Argument takes it.
+    void Add(InfFault fault, const Where& where, std::string_view a, std::string_view b, std::string_view c) {
+        const char letter = letters_[static_cast<size_t>(fault)];
+        if (letter == 'N') return;
+        problems_.push_back({where.line, where.column, where.length, Argument(a, b, c), fault,
                                     letter == 'W' ? InfSeverity::kWarning : InfSeverity::kError});
     }
 
@@ -2345,9 +2379,10 @@ private:
                 }
                 if (HoldsPlaceholder(decoration)) continue;
                 // Quoted in part: the report needs no more, and a long name must not be copied per decoration.
-                scratch_.assign(models.substr(0, kQuoteBytes + 1));
-                if (models.size() <= kQuoteBytes) scratch_.append(".").append(decoration.substr(0, kQuoteBytes));
-                Add(InfFault::kUndefinedSection, where, scratch_);
+                if (models.size() <= kQuoteBytes)
+                    Add(InfFault::kUndefinedSection, where, models, ".", decoration.substr(0, kQuoteBytes));
+                else
+                    Add(InfFault::kUndefinedSection, where, models);
             }
         }
     }
@@ -2594,7 +2629,13 @@ private:
     // A message's text composed for Add, which copies it: one buffer for all.
     std::string scratch_;
     // The last argument's text and where the pool has it: many reports in a row quote one name.
-    std::string lastRaw_;
+    struct RecentArgument {
+        std::string raw;
+        uint32_t argument = UINT32_MAX;
+    };
+    static constexpr size_t kRecentArguments = 64;
+    RecentArgument recentArguments_[kRecentArguments];
+    std::string lastRaw_;  // the text of the last argument quoted in one part, and where the pool has it
     uint32_t lastArgument_ = UINT32_MAX;
     char letters_[static_cast<size_t>(InfFault::kCount)];
     const std::atomic<bool>* stop_;
