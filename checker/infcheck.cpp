@@ -174,12 +174,49 @@ inline bool IsHex(char c) { return IsDigit(c) || (Lower(c) >= 'a' && Lower(c) <=
 inline bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // INF names are case-insensitive; the maps hold views into the text.
-constexpr uint64_t kHashStart = 14695981039346656037ull;
+// FNV-1a in the width of size_t: the tables use no more of a hash than that,
+// and the low half of the 64-bit product is the product of the low halves, so
+// a 32-bit build gets the same slots with no 64-bit multiply a byte.
+constexpr size_t kHashStart = static_cast<size_t>(14695981039346656037ull);
+constexpr size_t kHashPrime = static_cast<size_t>(1099511628211ull);
 // Goes on hashing where an earlier part left off: a name made of parts hashes
 // as the whole would, without being put together.
-inline uint64_t HashMore(uint64_t h, std::string_view s) {
-    for (const char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+// Each byte as Lower gives it, by a look-up: the names' hash reads every byte.
+struct LowerBytes {
+    unsigned char of[256] = {};
+    constexpr LowerBytes() {
+        for (int c = 0; c < 256; ++c) of[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+};
+constexpr LowerBytes kLower;
+inline size_t HashMore(size_t h, std::string_view s) {
+    for (const char c : s) h = (h ^ kLower.of[static_cast<unsigned char>(c)]) * kHashPrime;
     return h;
+}
+
+// ASCII capitals of eight bytes as small letters, as Lower gives each.
+inline uint64_t FoldCase(uint64_t w) {
+    const uint64_t low = w & 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t fromA = low + 0x3F3F3F3F3F3F3F3Full;  // the high bit where a byte is 'A' or above
+    const uint64_t pastZ = low + 0x2525252525252525ull;  // and where it is past 'Z'
+    return w | ((fromA & ~pastZ & ~w & 0x8080808080808080ull) >> 2);
+}
+
+// EqualNoCase eight bytes at a time: a name table compares every name it finds
+// with the one asked for, and most are written alike, letter for letter.
+inline bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y && FoldCase(x) != FoldCase(y)) return false;
+    }
+    for (; i < a.size(); ++i)
+        if (a[i] != b[i] && kLower.of[static_cast<unsigned char>(a[i])] != kLower.of[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
 }
 struct NoCaseHash {
     size_t operator()(std::string_view s) const { return static_cast<size_t>(HashMore(kHashStart, s)); }
@@ -189,104 +226,14 @@ struct NoCaseEqual {
 };
 using NameSet = std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual>;
 
-// The big name tables: open addressing over (hash, entry) slots, so a probe
-// touches one slot and the name it points to, where a node map chases several
-// pointers; on 50 MB of INF that is most of the check's time.
-template <typename Info>
-class NameTable {
-public:
-    static constexpr uint32_t kMissing = UINT32_MAX;
-
-    // The entry of `name`, made with a default Info when missing (`made` says which).
-    uint32_t Index(std::string_view name, bool* made = nullptr) { return Index(name, HashMore(kHashStart, name), made); }
-    // The same, the name's HashMore from kHashStart worked out already.
-    uint32_t Index(std::string_view name, uint64_t nameHash, bool* made) {
-        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
-        const uint64_t hash = Spread(static_cast<size_t>(nameHash));
-        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            Slot& slot = slots_[at];
-            if (slot.entry == kMissing) {
-                slot = {hash, static_cast<uint32_t>(entries_.size())};
-                entries_.push_back({name, Info()});
-                if (made) *made = true;
-                return slot.entry;
-            }
-            if (slot.hash == hash && EqualNoCase(entries_[slot.entry].first, name)) {
-                if (made) *made = false;
-                return slot.entry;
-            }
-        }
-    }
-    // The entry of the name "first.second", found without putting it together.
-    // `firstHash` is HashMore(kHashStart, first), worked out once for all its seconds.
-    uint32_t FindJoined(std::string_view first, uint64_t firstHash, std::string_view second) const {
-        if (slots_.empty()) return kMissing;
-        const uint64_t hash = JoinedHash(firstHash, second);
-        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            const Slot& slot = slots_[at];
-            if (slot.entry == kMissing) return kMissing;
-            const std::string_view name = entries_[slot.entry].first;
-            if (slot.hash == hash && name.size() == first.size() + 1 + second.size() && name[first.size()] == '.' &&
-                EqualNoCase(name.substr(0, first.size()), first) && EqualNoCase(name.substr(first.size() + 1), second))
-                return slot.entry;
-        }
-    }
-    static uint64_t JoinedHash(uint64_t firstHash, std::string_view second) {
-        return Spread(static_cast<size_t>(HashMore(HashMore(firstHash, "."), second)));
-    }
-    static uint64_t NameHash(std::string_view name) { return Spread(NoCaseHash()(name)); }
-    uint32_t Find(std::string_view name) const {
-        if (slots_.empty()) return kMissing;
-        const uint64_t hash = Spread(NoCaseHash()(name));
-        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            const Slot& slot = slots_[at];
-            if (slot.entry == kMissing) return kMissing;
-            if (slot.hash == hash && EqualNoCase(entries_[slot.entry].first, name)) return slot.entry;
-        }
-    }
-    // Empty again, its slots kept for the next check.
-    void Clear() {
-        entries_.clear();
-        std::fill(slots_.begin(), slots_.end(), Slot{});
-    }
-    Info& operator[](uint32_t index) { return entries_[index].second; }
-    // In the order the names were first met.
-    const std::vector<std::pair<std::string_view, Info>>& Entries() const { return entries_; }
-
-private:
-    // FNV's low bits mix poorly (bit 0 is the parity of the bytes' bit 0), and
-    // the slot is picked by the low bits: fold the high ones in.
-    static uint64_t Spread(uint64_t h) {
-        h ^= h >> 32;
-        h *= 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 29);
-    }
-    struct Slot {
-        uint64_t hash = 0;
-        uint32_t entry = kMissing;
-    };
-    void Grow() {
-        std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
-        old.swap(slots_);
-        for (const Slot& slot : old) {
-            if (slot.entry == kMissing) continue;
-            size_t at = static_cast<size_t>(slot.hash) & (slots_.size() - 1);
-            while (slots_[at].entry != kMissing) at = (at + 1) & (slots_.size() - 1);
-            slots_[at] = slot;
-        }
-    }
-    std::vector<Slot> slots_;
-    std::vector<std::pair<std::string_view, Info>> entries_;
-};
-
 // A list that grows a block at a time. A vector of a million references grows
 // by copying all of them into memory not yet touched, milliseconds in which no
 // stop is looked at; here each block is new and nothing moves. Cleared, it
 // keeps its blocks for the next check.
-template <typename T>
+template <typename T, size_t kBlockSize = 4096>
 class BlockList {
 public:
-    static constexpr size_t kBlock = 4096;
+    static constexpr size_t kBlock = kBlockSize;
 
     void push_back(const T& value) {
         if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
@@ -319,6 +266,113 @@ public:
 private:
     std::vector<std::unique_ptr<T[]>> blocks_;
     size_t size_ = 0;
+};
+
+// The big name tables: open addressing over (hash, entry) slots, so a probe
+// touches one slot and the name it points to, where a node map chases several
+// pointers; on 50 MB of INF that is most of the check's time.
+template <typename Info>
+class NameTable {
+public:
+    static constexpr uint32_t kMissing = UINT32_MAX;
+
+    // The entry of `name`, made with a default Info when missing (`made` says which).
+    uint32_t Index(std::string_view name, bool* made = nullptr) { return Index(name, HashMore(kHashStart, name), made); }
+    // The same, the name's HashMore from kHashStart worked out already.
+    uint32_t Index(std::string_view name, size_t nameHash, bool* made) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+        const uint64_t hash = Spread(static_cast<size_t>(nameHash));
+        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.entry == kMissing) {
+                slot = {static_cast<uint32_t>(hash), static_cast<uint32_t>(entries_.size())};
+                entries_.push_back({name, Info()});
+                if (made) *made = true;
+                return slot.entry;
+            }
+            if (slot.hash == static_cast<uint32_t>(hash) && SameName(entries_[slot.entry].first, name)) {
+                if (made) *made = false;
+                return slot.entry;
+            }
+        }
+    }
+    // The entry of the name "first.second", found without putting it together.
+    // `firstHash` is HashMore(kHashStart, first), worked out once for all its seconds.
+    uint32_t FindJoined(std::string_view first, size_t firstHash, std::string_view second) const {
+        if (slots_.empty()) return kMissing;
+        const uint64_t hash = JoinedHash(firstHash, second);
+        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == kMissing) return kMissing;
+            if (slot.hash != static_cast<uint32_t>(hash)) continue;
+            const std::string_view name = entries_[slot.entry].first;
+            if (name.size() == first.size() + 1 + second.size() && name[first.size()] == '.' &&
+                SameName(name.substr(0, first.size()), first) && SameName(name.substr(first.size() + 1), second))
+                return slot.entry;
+        }
+    }
+    static uint64_t JoinedHash(size_t firstHash, std::string_view second) {
+        return Spread(static_cast<size_t>(HashMore(HashMore(firstHash, "."), second)));
+    }
+    static uint64_t NameHash(std::string_view name) { return Spread(NoCaseHash()(name)); }
+    // NameHash of a name whose HashMore from kHashStart is known.
+    static uint64_t NameHashOf(size_t nameHash) { return Spread(static_cast<size_t>(nameHash)); }
+    uint32_t Find(std::string_view name) const { return Find(name, HashMore(kHashStart, name)); }
+    uint32_t Find(std::string_view name, size_t nameHash) const {
+        if (slots_.empty()) return kMissing;
+        const uint64_t hash = Spread(static_cast<size_t>(nameHash));
+        for (size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == kMissing) return kMissing;
+            if (slot.hash == static_cast<uint32_t>(hash) && SameName(entries_[slot.entry].first, name)) return slot.entry;
+        }
+    }
+    // Room for `count` names without a growth: a table filled from empty
+    // otherwise moves every slot it has at each doubling.
+    void Reserve(size_t count) {
+        size_t size = slots_.empty() ? 64 : slots_.size();
+        while ((count + 1) * 2 > size) size *= 2;
+        if (size != slots_.size()) Rehash(size);
+    }
+    // Empty again, its slots kept for the next check.
+    void Clear() {
+        entries_.clear();
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+    }
+    Info& operator[](uint32_t index) { return entries_[index].second; }
+    const Info& operator[](uint32_t index) const { return entries_[index].second; }
+    // In the order the names were first met.
+    const BlockList<std::pair<std::string_view, Info>, 256>& Entries() const { return entries_; }
+
+private:
+    // FNV's low bits mix poorly (bit 0 is the parity of the bytes' bit 0), and
+    // the slot is picked by the low bits: fold the high ones in.
+    static uint64_t Spread(uint64_t h) {
+        h ^= h >> 32;
+        h *= 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+    // The hash's low half, which picks the slot: eight bytes a slot, so twice
+    // as many share a cache line as with the whole hash.
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t entry = kMissing;
+    };
+    void Grow() { Rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+    void Rehash(size_t size) {
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.entry == kMissing) continue;
+            size_t at = static_cast<size_t>(slot.hash) & (slots_.size() - 1);
+            while (slots_[at].entry != kMissing) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
+    std::vector<Slot> slots_;
+    // A block at a time, as the lists: nothing moves when a table of a million
+    // names grows. Small blocks, as a check makes a few tables of a few names.
+    BlockList<std::pair<std::string_view, Info>, 256> entries_;
 };
 
 // Hashes, open addressed in one block: a set of nodes took a free per hash
@@ -363,9 +417,32 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// A set of bytes, a look-up each: a loop over a line asks one question per
+// byte where a chain of comparisons asked five.
+struct ByteSet {
+    bool of[256] = {};
+    constexpr explicit ByteSet(const char* bytes) {
+        for (; *bytes; ++bytes) of[static_cast<unsigned char>(*bytes)] = true;
+    }
+    bool operator[](unsigned char c) const { return of[c]; }
+};
+// What the entry scanner acts on: a token's and a quote's marks, a comment,
+// the key's "=" and the commas between fields.
+constexpr ByteSet kEntryMark("%\";=,");
+// What may keep a field from being a section's name as written.
+constexpr ByteSet kNameMark("%\n\r@#");
+// How a decoration of an install section can begin (NT..., HW, Services, ...).
+constexpr ByteSet kDecorationStart("nNhHsScCiIlLeEfFwWrR");
+// A build's placeholder's marks.
+constexpr ByteSet kPlaceholderMark("@#");
+
 // A build's placeholder: @NAME@ or #NAME# (as $NAME$ and %NAME%), filled in
 // before the INF is used, so never a value to check.
 bool HoldsPlaceholder(std::string_view s) {
+    // Most values have no mark at all: one look at each byte says so.
+    bool marked = false;
+    for (size_t k = 0; k < s.size() && !marked; ++k) marked = kPlaceholderMark[static_cast<unsigned char>(s[k])];
+    if (!marked) return false;
     for (const char mark : {'@', '#'}) {
         const size_t open = s.find(mark);
         if (open == std::string_view::npos) continue;
@@ -377,6 +454,15 @@ bool HoldsPlaceholder(std::string_view s) {
         if (name) return true;
     }
     return false;
+}
+
+// A %string%, a $NAME$ or a build's placeholder: a value the build or the
+// strings fill in, so not to be checked as written.
+constexpr ByteSet kFillMark("%$@#");
+bool HoldsFilledIn(std::string_view s) {
+    bool marked = false;
+    for (size_t k = 0; k < s.size() && !marked; ++k) marked = kFillMark[static_cast<unsigned char>(s[k])];
+    return marked && (Holds(s, '%') || Holds(s, '$') || HoldsPlaceholder(s));
 }
 
 // Sections Windows reads by their own names, with or without a decoration.
@@ -398,6 +484,7 @@ bool IsSystemSection(std::string_view name) {
 // an install section: "NT", "NTamd64", "NT$ARCH$" (filled in by the build),
 // or one of the suffixes Windows appends itself (".Services", ".HW", ...).
 bool IsInstallDecoration(std::string_view part) {
+    if (part.size() < 2 || !kDecorationStart[static_cast<unsigned char>(part[0])]) return false;
     static constexpr std::string_view kPlatforms[] = {"", "x86", "amd64", "arm", "arm64", "ia64", "$arch$"};
     if (StartsNoCase(part, "nt")) {
         for (const std::string_view platform : kPlatforms)
@@ -435,7 +522,7 @@ uint8_t ArchitectureOf(std::string_view name, size_t& base) {
     for (size_t dot = name.find('.'); dot != std::string_view::npos;) {
         const size_t next = name.find('.', dot + 1);
         const std::string_view part = name.substr(dot + 1, next == std::string_view::npos ? next : next - dot - 1);
-        if (StartsNoCase(part, "nt")) {
+        if (part.size() >= 2 && Lower(part[0]) == 'n' && Lower(part[1]) == 't') {
             for (size_t a = 0; a < 5; ++a)
                 if (EqualNoCase(part.substr(2), kArchitectures[a])) return base = dot, static_cast<uint8_t>(1u << a);
             if (part.size() == 2) return base = dot, 0;
@@ -457,17 +544,24 @@ uint8_t DecorationArchitecture(std::string_view decoration) {
 }
 
 // Calls `base` with every name the section may be the decorated form of:
-// "a.b.NTamd64.10.0...16299.Services" gives "a.b" (and "a.b.NTamd64.10.0...16299").
+// "a.b.NTamd64.10.0...16299.Services" gives "a.b" (and "a.b.NTamd64.10.0...16299"),
+// each with its HashMore from kHashStart, worked out along the one walk.
 // Only the first few decorations count: a real name has two or three, and a
 // header of a million ".nt" must not make a million names to look up.
 template <typename F>
 void ForEachInstallBase(std::string_view name, F base) {
     size_t dot = name.find('.');
+    size_t hash = kHashStart;
+    size_t hashed = 0;
     for (int parts = 0; dot != std::string_view::npos && dot > 0 && parts < 8; ++parts) {
         const size_t next = name.find('.', dot + 1);
         const std::string_view part = name.substr(dot + 1, next == std::string_view::npos ? std::string_view::npos
                                                                                           : next - dot - 1);
-        if (IsInstallDecoration(part)) base(name.substr(0, dot));
+        if (IsInstallDecoration(part)) {
+            hash = HashMore(hash, name.substr(hashed, dot - hashed));
+            hashed = dot;
+            base(name.substr(0, dot), hash);
+        }
         dot = next;
     }
 }
@@ -690,6 +784,7 @@ struct LineParts {
     BlockList<Span> values;
     BlockList<Span> tokens;  // "%name%", percents included
     std::vector<std::pair<size_t, uint32_t>> segments;  // each physical line's start and number
+    mutable size_t lastSegment = 0;  // where Locate last found a place
 
     void Reset() {
         kind = kBlank;
@@ -697,6 +792,7 @@ struct LineParts {
         values.clear();
         tokens.clear();
         segments.clear();
+        lastSegment = 0;
     }
 };
 
@@ -732,6 +828,7 @@ struct SectionInfo {
 
 // What a service install section must say.
 constexpr std::string_view kServiceKeys[] = {"ServiceType", "StartType", "ErrorControl", "ServiceBinary"};
+constexpr std::string_view kServiceWords[] = {"servicetype", "starttype", "errorcontrol", "servicebinary"};
 
 constexpr uint8_t kNoDirective = 0xFF;
 
@@ -743,14 +840,20 @@ struct NameInfo {
     uint8_t directive = kNoDirective;  // the first that names it
 };
 
+// Forty bytes, the small fields last: a line naming a section half a million
+// times makes half a million of them.
 struct Reference {
-    enum Kind : uint8_t { kSection, kNeeds, kInstall, kUseOnly } kind;
+    enum Kind : uint8_t { kSection, kNeeds, kInstall, kUseOnly };
+    Reference() = default;
+    Reference(Kind k, std::string_view n, Where w, uint32_t f, uint8_t d = kNoDirective)
+        : name(n), where(w), from(f), kind(k), directive(d) {}
     std::string_view name;
-    Where where;
-    uint32_t from;  // the section it stands in
-    uint8_t directive = kNoDirective;  // which names it, in kDirectives
+    Where where{0, 0, 0};
+    uint32_t from = 0;  // the section it stands in
     // The section it names, looked up once by the second pass for all the rules after it.
     uint32_t section = UINT32_MAX;
+    Kind kind = kSection;
+    uint8_t directive = kNoDirective;  // which names it, in kDirectives
 };
 
 // Directives whose values name sections: every field, or the given ones (from 1).
@@ -780,11 +883,23 @@ const Directive kDirectives[] = {
     {"wmiinterface"sv, 0x04, kNamed, "WMIInterface"sv},
 };
 
-const Directive* FindDirective(std::string_view key) {
+// A directive's place in kDirectives, by its name in lower case.
+uint8_t DirectiveNumber(std::string_view name) {
+    for (size_t d = 0; d < sizeof kDirectives / sizeof kDirectives[0]; ++d)
+        if (kDirectives[d].name == name) return static_cast<uint8_t>(d);
+    return kNoDirective;
+}
+const uint8_t kAddRegDirective = DirectiveNumber("addreg");
+const uint8_t kDelRegDirective = DirectiveNumber("delreg");
+const uint8_t kBitRegDirective = DirectiveNumber("bitreg");
+const uint8_t kAddServiceDirective = DirectiveNumber("addservice");
+
+// By the key in small letters.
+const Directive* FindDirective(std::string_view word) {
     // Most entries are no directive at all; their length alone says so.
-    if (key.size() < 5 || key.size() > 16) return nullptr;
+    if (word.size() < 5 || word.size() > 16) return nullptr;
     for (const Directive& d : kDirectives)
-        if (EqualNoCase(key, d.name)) return &d;
+        if (word == d.name) return &d;
     return nullptr;
 }
 
@@ -814,14 +929,14 @@ struct ModelsEntry {
 // What a check collects, kept by an InfChecker from one check to the next.
 struct InfCheckTables {
     std::unordered_map<std::string, uint32_t> arguments;
-    std::vector<SectionInfo> sections;
+    BlockList<SectionInfo> sections;  // a block at a time: a vector of half a million moved them all at each growth
     NameTable<NameInfo> names;
     NameSet keys;  // of the current section, for the duplicates
     BlockList<Reference> references, candidates;
     std::deque<std::string> owned;  // composed names; a deque never moves them
     BlockList<TokenUse> tokens;
     NameTable<StringInfo> strings;
-    BlockList<Reference> copyRefs;
+    BlockList<uint32_t> copyRefs;  // references_ of CopyFiles=, by number
     BlockList<FileLine> fileLines;
     BlockList<InfProblem> problems;
     NameTable<NameInfo> destinations;  // of the files copied
@@ -869,6 +984,7 @@ public:
     }
 
     InfReport Run() {
+        if (inf_ && !SizeNames()) return std::move(report_);
         size_t at = 0;
         LineParts line;
         while (at < length_) {
@@ -894,6 +1010,27 @@ public:
 private:
     bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
+    // The names table sized at once for the sections the text can have (a
+    // header's bracket each) and some of their bases: filled from empty, it
+    // moved each of half a million names several times over as it grew.
+    // False when stopped.
+    bool SizeNames() {
+        constexpr size_t kPiece = 256 * 1024;
+        size_t brackets = 0;
+        for (size_t from = 0; from < length_; from += kPiece) {
+            if (Stopped()) return false;
+            const char* p = text_ + from;
+            const char* const end = text_ + std::min(length_, from + kPiece);
+            while ((p = static_cast<const char*>(std::memchr(p, '[', static_cast<size_t>(end - p)))) != nullptr) {
+                ++brackets;
+                if (++p == end) break;
+            }
+        }
+        // A header takes four bytes at least; a text of brackets is no reason for a table of them all.
+        names_.Reserve(std::min(brackets + brackets / 4, length_ / 16));
+        return true;
+    }
+
     std::string_view View(const Span& s) const { return std::string_view(text_ + s.begin, s.end - s.begin); }
 
     Span TrimSpan(size_t begin, size_t end) const {
@@ -905,22 +1042,64 @@ private:
     // Where an offset of the current logical line lies; the mark stops at its physical line's end.
     Where Locate(const LineParts& line, size_t begin, size_t end) const {
         // The physical line: a search, as one entry may go on over a hundred thousand lines.
-        const auto after = std::upper_bound(line.segments.begin(), line.segments.end(), begin,
-                                            [](size_t offset, const std::pair<size_t, uint32_t>& segment) {
-                                                return offset < segment.first;
-                                            });
-        const size_t k = after == line.segments.begin() ? 0 : static_cast<size_t>(after - line.segments.begin()) - 1;
+        // Fields come in the order of the text: the physical line of the last
+        // one, or the next, is most often the answer.
+        size_t k = line.lastSegment;
+        const auto holds = [&](size_t at) {
+            return line.segments[at].first <= begin && (at + 1 == line.segments.size() || begin < line.segments[at + 1].first);
+        };
+        if (line.segments.size() == 1) {
+            k = 0;
+        } else if (k >= line.segments.size() || !holds(k)) {
+            if (k + 1 < line.segments.size() && holds(k + 1)) {
+                ++k;
+            } else {
+                const auto after = std::upper_bound(line.segments.begin(), line.segments.end(), begin,
+                                                    [](size_t offset, const std::pair<size_t, uint32_t>& segment) {
+                                                        return offset < segment.first;
+                                                    });
+                k = after == line.segments.begin() ? 0 : static_cast<size_t>(after - line.segments.begin()) - 1;
+            }
+            line.lastSegment = k;
+        }
         const size_t stop = LineEnd(begin, std::min(end, length_));
         return {line.segments[k].second, static_cast<uint32_t>(begin - line.segments[k].first + 1),
                 static_cast<uint32_t>(stop - begin)};
     }
 
+    // The argument of a text quoted as written: all a quote can show, and
+    // enough to say it was cut. It may come in parts, put together only when
+    // it is quoted the first time.
     uint32_t Argument(std::string_view raw) {
-        raw = raw.substr(0, kQuoteBytes + 1);  // all a quote can show, and enough to say it was cut
+        // A run of one text, the commonest, is answered by one comparison.
+        raw = raw.substr(0, kQuoteBytes + 1);
         if (lastArgument_ != UINT32_MAX && raw == lastRaw_) return lastArgument_;
         lastRaw_.assign(raw.data(), raw.size());
-        lastArgument_ = ArgumentOf(raw);
-        return lastArgument_;
+        return lastArgument_ = Argument(raw, {}, {});
+    }
+    uint32_t Argument(std::string_view a, std::string_view b, std::string_view c) {
+        // Reports quote one text in a run, or a few in turns ([M.NTamd64],
+        // [M.NTx86], ... for each [Manufacturer] entry): the text as written
+        // finds its quote here, without quoting it again and looking the quote up.
+        std::string_view parts[3] = {a, b, c};
+        size_t left = kQuoteBytes + 1, size = 0;
+        size_t h = kHashStart;
+        for (std::string_view& part : parts) {
+            part = part.substr(0, left);
+            left -= part.size();
+            size += part.size();
+            for (const char ch : part) h = (h ^ static_cast<unsigned char>(ch)) * kHashPrime;
+        }
+        RecentArgument& recent = recentArguments_[(h ^ (h >> 16)) % kRecentArguments];
+        if (recent.argument != UINT32_MAX && recent.raw.size() == size &&
+            std::string_view(recent.raw).substr(0, parts[0].size()) == parts[0] &&
+            std::string_view(recent.raw).substr(parts[0].size(), parts[1].size()) == parts[1] &&
+            std::string_view(recent.raw).substr(parts[0].size() + parts[1].size()) == parts[2])
+            return recent.argument;
+        recent.raw.assign(parts[0].data(), parts[0].size());
+        recent.raw.append(parts[1].data(), parts[1].size()).append(parts[2].data(), parts[2].size());
+        recent.argument = ArgumentOf(recent.raw);
+        return recent.argument;
     }
     uint32_t ArgumentOf(std::string_view raw) {
         QuoteText(raw, codePage_, ansiToUtf8_, quoted_);
@@ -939,6 +1118,13 @@ private:
         const char letter = letters_[static_cast<size_t>(fault)];
         if (letter == 'N') return;
         problems_.push_back({where.line, where.column, where.length, Argument(argument), fault,
+                                    letter == 'W' ? InfSeverity::kWarning : InfSeverity::kError});
+    }
+    // The argument in parts, as Argument takes it.
+    void Add(InfFault fault, const Where& where, std::string_view a, std::string_view b, std::string_view c) {
+        const char letter = letters_[static_cast<size_t>(fault)];
+        if (letter == 'N') return;
+        problems_.push_back({where.line, where.column, where.length, Argument(a, b, c), fault,
                                     letter == 'W' ? InfSeverity::kWarning : InfSeverity::kError});
     }
 
@@ -973,9 +1159,12 @@ private:
             out.push_back(problems_[runs[best].first++]);
             if (runs[best].first == runs[best].second) runs.erase(runs.begin() + static_cast<ptrdiff_t>(best));
         }
-        for (size_t k = runs.empty() ? n : runs[0].first; k < (runs.empty() ? n : runs[0].second); ++k) {
-            if ((k & 0x3FFF) == 0x3FFF && Stopped()) return false;
-            out.push_back(problems_[k]);
+        // The one run left goes over a block at a time.
+        for (size_t k = runs.empty() ? n : runs[0].first, end = runs.empty() ? n : runs[0].second; k < end;) {
+            if (Stopped()) return false;
+            const size_t piece = std::min(end - k, problems_.kBlock - k % problems_.kBlock);
+            out.insert(out.end(), &problems_[k], &problems_[k] + piece);
+            k += piece;
         }
         if (!fewRuns) std::stable_sort(out.begin(), out.end(), before);
         return true;
@@ -990,14 +1179,27 @@ private:
         std::memcpy(&w, p, 8);
         return w;
     }
-    static bool HasByte(uint64_t w, char c) {
+    // The high bit of each byte of `w` that is `c`, and perhaps of bytes after
+    // one; the lowest bit set is always the first such byte's.
+    static uint64_t ByteMask(uint64_t w, char c) {
         const uint64_t v = w ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
-        return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
+        return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
     }
+    static bool HasByte(uint64_t w, char c) { return ByteMask(w, c) != 0; }
     // Where the physical line from `i` ends: its CR or LF, or `last` (the text's end unless told).
     size_t LineEnd(size_t i, size_t last = SIZE_MAX) const {
         last = std::min(last, length_);
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // The word that holds the end says where in it, without a look at each of its bytes.
+        for (; i < last && i + 8 <= length_; i += 8) {
+            const uint64_t w = Word(text_ + i);
+            if (const uint64_t mask = ByteMask(w, '\n') | ByteMask(w, '\r'))
+                return std::min(last, i + static_cast<size_t>(__builtin_ctzll(mask) >> 3));
+        }
+        if (i >= last) return last;
+#else
         while (i + 8 <= last && !HasByte(Word(text_ + i), '\n') && !HasByte(Word(text_ + i), '\r')) i += 8;
+#endif
         while (i < last && text_[i] != '\n' && text_[i] != '\r') ++i;
         return i;
     }
@@ -1097,6 +1299,13 @@ private:
             size_t commentStart = kNone;
             for (size_t i = s; i < e; ++i) {
                 if ((i & 0xFFF) == 0 && Stopped()) return;  // a line of megabytes
+                // Most bytes mean nothing here: run over them up to the next stop look.
+                const size_t run = std::min(e, (i | 0xFFF) + 1);
+                while (i < run && !kEntryMark[static_cast<unsigned char>(text_[i])]) ++i;
+                if (i == run) {
+                    --i;
+                    continue;
+                }
                 const char c = text_[i];
                 if (inToken) {
                     if (c == '%') {
@@ -1168,13 +1377,35 @@ private:
 
     // HashMore over a text of any length, the stop looked at every 64 KB: a
     // name or value of a megabyte takes milliseconds. False when stopped.
-    bool HashInPieces(uint64_t& h, std::string_view s) const {
+    bool HashInPieces(size_t& h, std::string_view s) const {
         constexpr size_t kPiece = 64 * 1024;
         for (; s.size() > kPiece; s.remove_prefix(kPiece)) {
             h = HashMore(h, s.substr(0, kPiece));
             if (Stopped()) return false;
         }
         h = HashMore(h, s);
+        return true;
+    }
+
+    // A field into a section's content sum, eight bytes at a time, ASCII
+    // capitals as small letters, the stop looked at every 64 KB. Equal texts
+    // need only equal sums, so this is not the names' hash (which must go on
+    // from any byte): a step a word, not a byte. False when stopped.
+    static uint64_t MixWord(uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 31);
+    }
+    bool MixField(uint64_t& h, std::string_view s) const {
+        h = MixWord(h, s.size());
+        const char* p = s.data();
+        size_t n = s.size();
+        for (size_t piece = 0; n >= 8; p += 8, n -= 8) {
+            h = MixWord(h, FoldCase(Word(p)));
+            if (++piece == 8192 && (piece = 0, Stopped())) return false;
+        }
+        uint64_t w = 0;
+        for (size_t k = 0; k < n; ++k) w |= static_cast<uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+        h = MixWord(h, FoldCase(w));
         return true;
     }
 
@@ -1192,7 +1423,7 @@ private:
         if (!line.closed) {
             Add(inf_ ? InfFault::kUnclosedHeader : InfFault::kIniUnclosedHeader, where, name);
         }
-        uint64_t nameHash = kHashStart;
+        size_t nameHash = kHashStart;
         if (!HashInPieces(nameHash, name)) return;
         const uint32_t entry = names_.Index(name, nameHash, nullptr);
         if (names_[entry].section != NameTable<NameInfo>::kMissing) {
@@ -1211,7 +1442,7 @@ private:
         // Once [Manufacturer] has named the models sections, no other section's
         // entries need keeping for the second pass.
         mayBeModels_ = !manufacturerSeen_ || modelsByString_ || names_[entry].models ||
-                       modelsHashes_.contains(NameTable<NameInfo>::NameHash(name));
+                       modelsHashes_.contains(NameTable<NameInfo>::NameHashOf(nameHash));
         plainSection_ = !inVersion_ && !inStrings_ && !inManufacturer_ && !inDestinationDirs_ &&
                         !StartsNoCase(name, "sourcedisks");
         if (inVersion_ && !versionWhere_.line) versionWhere_ = where;
@@ -1230,6 +1461,14 @@ private:
     void OnEntry(const LineParts& line) {
         if (!inf_) return OnIniEntry(line);
         const std::string_view key = line.hasKey ? View(line.key) : std::string_view();
+        // The key in small letters, compared as it is with the keys that mean
+        // something (none longer than 18): a dozen comparisons an entry.
+        char lowered[20];
+        std::string_view word;
+        if (key.size() <= sizeof lowered) {
+            for (size_t k = 0; k < key.size(); ++k) lowered[k] = static_cast<char>(kLower.of[static_cast<unsigned char>(key[k])]);
+            word = std::string_view(lowered, key.size());
+        }
         for (size_t k = 0; k < line.tokens.size(); ++k) {
             if ((k & 1023) == 1023 && Stopped()) return;
             const Span& t = line.tokens[k];
@@ -1237,17 +1476,18 @@ private:
         }
         if (!inSection_) return;
         if (plainSection_) {
-            uint64_t h = HashMore(kHashStart, Trim(key));
+            // The key and the fields come trimmed from ReadLine.
+            uint64_t h = 0x9E3779B97F4A7C15ull;  // any start: the sums are compared within one check
+            if (!MixField(h, key)) return;
             for (size_t k = 0; k < line.values.size(); ++k) {
                 if ((k & 1023) == 1023 && Stopped()) return;
-                h = HashMore(h, ",");
-                if (!HashInPieces(h, Trim(View(line.values[k])))) return;
+                if (!MixField(h, View(line.values[k]))) return;
             }
             h ^= h >> 29;
             sections_[current_].content += h * 0xBF58476D1CE4E5B9ull;
             if (line.hasKey && key.size() >= 9 && key.size() <= 13)
                 for (size_t k = 0; k < 4; ++k)
-                    if (EqualNoCase(key, kServiceKeys[k])) sections_[current_].serviceKeys |= static_cast<uint8_t>(1u << k);
+                    if (word == kServiceWords[k]) sections_[current_].serviceKeys |= static_cast<uint8_t>(1u << k);
         }
         if (inStrings_) {
             if (!line.hasKey) return;
@@ -1323,37 +1563,38 @@ private:
         if (!plainSection_ || !line.hasKey) return;
         if (line.values.size() == 1 && Unquote(View(line.values[0])).empty() && key.size() >= 7 && key.size() <= 13) {
             // Include= always needs its INF; a service install section's keys, once AddService= has named it.
-            if (EqualNoCase(key, "Include")) Add(InfFault::kMissingValue, Locate(line, line.key.begin, line.key.end), key);
-            for (const std::string_view serviceKey : kServiceKeys)
-                if (EqualNoCase(key, serviceKey))
+            if (word == "include") Add(InfFault::kMissingValue, Locate(line, line.key.begin, line.key.end), key);
+            for (const std::string_view serviceWord : kServiceWords)
+                if (word == serviceWord)
                     emptyServiceKeys_.push_back({current_, key, Locate(line, line.key.begin, line.key.end)});
         }
-        if (EqualNoCase(key, "DriverVer")) return CheckDriverVer(line);
-        if (EqualNoCase(key, "ServiceBinary") && !line.values.empty())
+        if (word == "driverver") return CheckDriverVer(line);
+        if (word == "servicebinary" && !line.values.empty())
             return serviceBinaries_.push_back({current_, Unquote(View(line.values[0])),
                                                Locate(line, line.values[0].begin, line.values[0].end)});
-        if (EqualNoCase(key, "UmdfLibraryVersion") && !line.values.empty()) {
+        if (word == "umdflibraryversion" && !line.values.empty()) {
             const std::string_view v = Unquote(View(line.values[0]));
             if (StartsNoCase(v, "1.")) Add(InfFault::kUmdfOne, Locate(line, line.values[0].begin, line.values[0].end), v);
             return;
         }
-        if (EqualNoCase(key, "Include")) sections_[current_].hasInclude = includes_ = true;
-        const Directive* directive = FindDirective(key);
+        if (word == "include") sections_[current_].hasInclude = includes_ = true;
+        const Directive* directive = FindDirective(word);
         if (!directive) {
             // Any entry may be a models section's: resolved once [Manufacturer] has named them.
             if (mayBeModels_ && !line.values.empty()) candidates_.push_back({Reference::kInstall, Name(line.values[0]),
                                                              Locate(line, line.values[0].begin, line.values[0].end), current_});
             return;
         }
-        if (EqualNoCase(key, "AddInterface") && !line.values.empty()) CheckGuid(line, line.values[0]);
+        if (word == "addinterface" && !line.values.empty()) CheckGuid(line, line.values[0]);
         if (directive->fields == 0 && line.values.size() == 1 && View(line.values[0]).empty())
             Add(InfFault::kNoSectionName, Locate(line, line.key.begin, line.key.end), key);
-        const bool copy = EqualNoCase(key, "CopyFiles");
-        if (EqualNoCase(key, "AddService")) CheckServiceName(line);
-        if (EqualNoCase(key, "AddService") && line.values.size() >= 3 && !Name(line.values[2]).empty() &&
+        const bool copy = word == "copyfiles";
+        if (word == "addservice") CheckServiceName(line);
+        if (word == "addservice" && line.values.size() >= 3 && !Name(line.values[2]).empty() &&
             !Name(line.values[0]).empty())
             services_.push_back({Name(line.values[0]), Name(line.values[2]),
-                                 Locate(line, line.values[2].begin, line.values[2].end), current_});
+                                 Locate(line, line.values[2].begin, line.values[2].end), current_,
+                                 static_cast<uint32_t>(references_.size())});
         for (size_t f = 0; f < line.values.size(); ++f) {
             if ((f & 1023) == 1023 && Stopped()) return;
             if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
@@ -1362,10 +1603,8 @@ private:
                 singleCopies_.push_back({value.substr(1), Locate(line, line.values[f].begin, line.values[f].end)});
                 continue;
             }
-            Refer(directive->kind, line, line.values[f], static_cast<uint8_t>(directive - kDirectives));
-            if (copy && !Name(line.values[f]).empty())
-                copyRefs_.push_back({Reference::kSection, Name(line.values[f]),
-                                     Locate(line, line.values[f].begin, line.values[f].end), current_});
+            if (Refer(directive->kind, line, line.values[f], static_cast<uint8_t>(directive - kDirectives)) && copy)
+                copyRefs_.push_back(static_cast<uint32_t>(references_.size() - 1));
         }
     }
 
@@ -1385,20 +1624,21 @@ private:
         const std::string_view v = Unquote(View(s));
         // One look at each letter for the usual name; the marks send it the long way.
         bool marked = false;
-        for (size_t k = 0; k < v.size() && !marked; ++k)
-            marked = v[k] == '%' || v[k] == '\n' || v[k] == '\r' || v[k] == '@' || v[k] == '#';
+        for (size_t k = 0; k < v.size() && !marked; ++k) marked = kNameMark[static_cast<unsigned char>(v[k])];
         if (marked && (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r') || HoldsPlaceholder(v))) return {};
         return v;
     }
 
-    void Refer(Reference::Kind kind, const LineParts& line, const Span& field, uint8_t directive = kNoDirective) {
+    // True when the field names a section, its reference the last in references_.
+    bool Refer(Reference::Kind kind, const LineParts& line, const Span& field, uint8_t directive = kNoDirective) {
         const std::string_view name = Name(field);
         if (name.empty()) {
             // Which section a build's placeholder will name, only the build knows.
             if (HoldsPlaceholder(View(field))) namedByPlaceholder_ = true;
-            return;
+            return false;
         }
         references_.push_back({kind, name, Locate(line, field.begin, field.end), current_, directive});
+        return true;
     }
 
     void OnVersionEntry(const LineParts& line, std::string_view key) {
@@ -1438,7 +1678,7 @@ private:
             else catalogForAll_ = true;
             const Value catalog = ValueOf(line);
             const std::string_view v = catalog.text;
-            if (!v.empty() && !Holds(v, '%') && !Holds(v, '$') && !HoldsPlaceholder(v) &&
+            if (!v.empty() && !HoldsFilledIn(v) &&
                 (!EndsNoCase(v, ".cat") || v.size() == 4 || v.find_first_of("\\/:") != std::string_view::npos))
                 Add(InfFault::kBadCatalogFile, catalog.where, v);
         }
@@ -1456,7 +1696,7 @@ private:
         const Where keyWhere = Locate(line, line.key.begin, line.key.end);
         if (EndsNoCase(key, ".cat")) Add(InfFault::kCatalogAsSource, keyWhere, key);
         const std::string_view disk = line.values.empty() ? std::string_view() : Unquote(View(line.values[0]));
-        if (Holds(disk, '%') || Holds(disk, '$') || HoldsPlaceholder(disk)) return;
+        if (HoldsFilledIn(disk)) return;
         uint32_t id = 0;
         if (!ParseNumber(disk, id)) return Add(InfFault::kBadDiskId, keyWhere, key);
         diskRefs_.push_back({disk, Locate(line, line.values[0].begin, line.values[0].end)});
@@ -1491,7 +1731,7 @@ private:
             return;
         }
         names_[names_.Index(raw)].models = true;
-        const uint64_t rawHash = HashMore(kHashStart, raw);
+        const size_t rawHash = HashMore(kHashStart, raw);
         for (uint32_t d = 0; d < entry.decorations; ++d) {
             if ((d & 1023) == 1023 && Stopped()) return;
             modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(rawHash, decorations_[entry.firstDecoration + d].first));
@@ -1565,24 +1805,23 @@ private:
         if (Stopped()) return false;
         // Each CopyFiles= section needs its directory, and each of its files a source.
         std::vector<bool> copied(sections_.size(), false);
-        for (Reference& r : copyRefs_) {
+        for (const uint32_t k : copyRefs_) {
             if (Stopped()) return false;
-            const uint32_t entry = FindName(r.name);
-            if (entry == NameTable<NameInfo>::kMissing || names_[entry].section == NameTable<NameInfo>::kMissing) continue;
-            r.section = names_[entry].section;
+            const Reference& r = references_[k];
+            if (r.section == NameTable<NameInfo>::kMissing) continue;
             copied[r.section] = true;
             if (!hasDefaultDestDir_ && destinationDirs_.Find(r.name) == NameTable<NameInfo>::kMissing)
                 Add(InfFault::kNotInDestinationDirs, r.where, r.name);
         }
         const auto needsSource = [&](std::string_view file) {
-            return sawSourceFiles_ && !file.empty() && !Holds(file, '%') && !Holds(file, '$') && !HoldsPlaceholder(file) &&
+            return sawSourceFiles_ && !file.empty() && !HoldsFilledIn(file) &&
                    sourceFiles_.Find(file) == NameTable<NameInfo>::kMissing;
         };
         // The source sections come as a pair: files without disks, or disks without files, give no
         // copied file a source path. An INF with neither is read from its own folder.
         const bool noSource = !sawLayoutFile_ && sawSourceFiles_ != sawSourceNames_;
         const auto fromNowhere = [&](std::string_view file) {
-            return noSource && !file.empty() && !Holds(file, '%') && !Holds(file, '$') && !HoldsPlaceholder(file);
+            return noSource && !file.empty() && !HoldsFilledIn(file);
         };
         for (const FileLine& f : fileLines_) {
             if (Stopped()) return false;
@@ -1608,10 +1847,11 @@ private:
     // there is one: [X.NT] (or [X]) then runs only where no [X.NTarch] does.
     bool LearnArchitectures() {
         if (learnedArchitectures_) return true;
+        decorated_.Reserve(sections_.size() / 4);  // an install section has a few forms
         for (const SectionInfo& section : sections_) {
             if (Stopped()) return false;
             size_t base = 0;
-            if (const uint8_t a = ArchitectureOf(section.name, base)) decorated_[section.name.substr(0, base)] |= a;
+            if (const uint8_t a = ArchitectureOf(section.name, base)) decorated_[decorated_.Index(section.name.substr(0, base))] |= a;
         }
         learnedArchitectures_ = true;
         architectures_.assign(sections_.size(), kUnknownArchitectures);
@@ -1627,19 +1867,23 @@ private:
         size_t base = 0;
         known = ArchitectureOf(from, base);
         if (known) return known;
-        const auto found = decorated_.find(from.substr(0, base));
-        return known = static_cast<uint8_t>(kEveryArchitecture & ~(found == decorated_.end() ? 0 : found->second));
+        const uint32_t found = decorated_.Find(from.substr(0, base));
+        return known = static_cast<uint8_t>(kEveryArchitecture & ~(found == NameTable<uint8_t>::kMissing ? 0 : decorated_[found]));
     }
 
     // Each install section's first models section, for the rules that compare
     // sections only where they can run on one system; learned once per check.
     bool LearnModelsHomes() {
         if (learnedModelsHomes_) return true;
+        modelsHome_.Reserve(candidates_.size());
         for (const Reference& r : candidates_) {
             if (Stopped()) return false;
             if (r.name.empty()) continue;
             const uint32_t entry = sections_[r.from].entry;
-            if (entry != NameTable<NameInfo>::kMissing && names_[entry].models) modelsHome_.emplace(r.name, r.from);
+            if (entry == NameTable<NameInfo>::kMissing || !names_[entry].models) continue;
+            bool made = false;
+            const uint32_t home = modelsHome_.Index(r.name, &made);
+            if (made) modelsHome_[home] = r.from;
         }
         learnedModelsHomes_ = true;
         return true;
@@ -1649,10 +1893,11 @@ private:
     // owned_, as the table holds views of its keys.
     template <typename T>
     uint32_t OwnedEntry(NameTable<T>& table, const std::string& key, bool* made) {
-        const uint32_t entry = table.Find(key);
+        const size_t hash = HashMore(kHashStart, key);
+        const uint32_t entry = table.Find(key, hash);
         if (entry != NameTable<T>::kMissing) return entry;
         owned_.push_back(key);
-        return table.Index(owned_.back(), made);
+        return table.Index(owned_.back(), hash, made);
     }
 
     // The models section whose devices install through a section (or through
@@ -1665,8 +1910,8 @@ private:
         if (name.size() > 9 && EqualNoCase(name.substr(name.size() - 9), ".services")) name.remove_suffix(9);
         size_t base = 0;
         ArchitectureOf(name, base);
-        const auto found = modelsHome_.find(name.substr(0, base));
-        return homes[from] = found == modelsHome_.end() ? UINT32_MAX : found->second;
+        const uint32_t found = modelsHome_.Find(name.substr(0, base));
+        return homes[from] = found == NameTable<uint32_t>::kMissing ? UINT32_MAX : modelsHome_[found];
     }
 
     // One service installed by two install sections that say different things,
@@ -1684,9 +1929,10 @@ private:
             bool reported = false;
         };
         NameTable<Installs> byService;
+        byService.Reserve(services_.size());
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t install = SectionNamed(e.install);
+            const uint32_t install = references_[e.reference].section;
             if (install == NameTable<NameInfo>::kMissing) continue;
             const uint32_t models = homeOf(e.from);
             if (models == UINT32_MAX) continue;
@@ -1717,7 +1963,6 @@ private:
     bool ResolveRegistryConflicts() {
         if (letters_[static_cast<size_t>(InfFault::kRegistryConflict)] == 'N' || registryLines_.empty()) return true;
         if (!LearnArchitectures() || !LearnModelsHomes()) return false;
-        const auto& home = modelsHome_;
         // Each AddReg section's models section and architectures, through the install section naming it;
         // one named from two models sections, or from outside any, is left alone.
         constexpr uint32_t kUnset = UINT32_MAX - 1;
@@ -1725,13 +1970,13 @@ private:
         std::vector<uint8_t> architectures(sections_.size(), 0);
         for (const Reference& r : references_) {
             if (Stopped()) return false;
-            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            if (r.directive != kAddRegDirective) continue;
             if (r.section == NameTable<NameInfo>::kMissing) continue;
             const uint32_t target = r.section;
             size_t base = 0;
             ArchitectureOf(sections_[r.from].name, base);
-            const auto found = home.find(sections_[r.from].name.substr(0, base));
-            const uint32_t models = found == home.end() ? UINT32_MAX : found->second;
+            const uint32_t found = modelsHome_.Find(sections_[r.from].name.substr(0, base));
+            const uint32_t models = found == NameTable<uint32_t>::kMissing ? UINT32_MAX : modelsHome_[found];
             homes[target] = homes[target] == kUnset || homes[target] == models ? models : UINT32_MAX;
             architectures[target] |= ArchitecturesOf(r.from);
         }
@@ -1787,6 +2032,7 @@ private:
             std::string_view install;
         };
         NameTable<FirstInstall> firstInstall;
+        firstInstall.Reserve(services_.size());
         bool twice = false;
         for (size_t k = 0; k < services_.size() && !twice; ++k) {
             if ((k & 1023) == 1023 && Stopped()) return false;
@@ -1801,7 +2047,7 @@ private:
         std::vector<std::pair<uint32_t, uint32_t>> addRegs;  // (from, target)
         for (const Reference& r : references_) {
             if (Stopped()) return false;
-            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            if (r.directive != kAddRegDirective) continue;
             if (r.section != NameTable<NameInfo>::kMissing) addRegs.push_back({r.from, r.section});
         }
         std::sort(addRegs.begin(), addRegs.end());
@@ -1822,7 +2068,7 @@ private:
         std::string path;
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t install = SectionNamed(e.install);
+            const uint32_t install = references_[e.reference].section;
             if (install == NameTable<NameInfo>::kMissing) continue;
             const uint32_t models = homeOf(e.from);
             if (models == UINT32_MAX) continue;
@@ -1881,7 +2127,7 @@ private:
         };
         for (const ServiceEntry& e : services_) {
             if (Stopped()) return false;
-            const uint32_t install = SectionNamed(e.install);
+            const uint32_t install = references_[e.reference].section;
             if (install == NameTable<NameInfo>::kMissing) continue;
             if (seen[install]) continue;
             seen[install] = true;
@@ -1903,8 +2149,9 @@ private:
         if (letters_[static_cast<size_t>(InfFault::kCopyConflict)] == 'N' || fileLines_.empty()) return true;
         if (!LearnArchitectures()) return false;
         std::vector<uint8_t> architectures(sections_.size(), 0);
-        for (const Reference& r : copyRefs_) {
+        for (const uint32_t k : copyRefs_) {
             if (Stopped()) return false;
+            const Reference& r = references_[k];
             if (r.section != NameTable<NameInfo>::kMissing) architectures[r.section] |= ArchitecturesOf(r.from);
         }
         // A destination path's first source on each architecture.
@@ -1913,8 +2160,9 @@ private:
             bool reported = false;
         };
         NameTable<Target> targets;
+        targets.Reserve(fileLines_.size());
         const auto plain = [](std::string_view s) {
-            return !s.empty() && !Holds(s, '%') && !Holds(s, '$') && !HoldsPlaceholder(s);
+            return !s.empty() && !HoldsFilledIn(s);
         };
         std::string path;
         for (const FileLine& f : fileLines_) {
@@ -1927,11 +2175,8 @@ private:
             path.assign(directory.data(), directory.size());
             path += '\\';
             path.append(target.data(), target.size());
-            uint32_t entry = targets.Find(path);
-            if (entry == NameTable<Target>::kMissing) {
-                owned_.push_back(path);
-                entry = targets.Index(owned_.back());
-            }
+            bool made = false;
+            const uint32_t entry = OwnedEntry(targets, path, &made);
             Target& t = targets[entry];
             for (size_t a = 0; a < 5; ++a) {
                 if (!(architectures[f.section] & (1u << a))) continue;
@@ -1959,8 +2204,10 @@ private:
         for (const Reference& r : references_) {
             if (Stopped()) return false;
             if (r.directive == kNoDirective) continue;
-            const std::string_view d = kDirectives[r.directive].name;
-            if ((d != "addreg" && d != "delreg" && d != "bitreg") || r.section == NameTable<NameInfo>::kMissing) continue;
+            const uint8_t d = r.directive;
+            if ((d != kAddRegDirective && d != kDelRegDirective && d != kBitRegDirective) ||
+                r.section == NameTable<NameInfo>::kMissing)
+                continue;
             any = registry[r.section] = true;
         }
         if (!any) return true;
@@ -1969,7 +2216,7 @@ private:
             if (Stopped()) return false;
             if (!registry[f.section]) continue;
             const std::string_view root = f.destination;
-            if (root.empty() || Holds(root, '%') || Holds(root, '$') || HoldsPlaceholder(root)) continue;
+            if (root.empty() || HoldsFilledIn(root)) continue;
             bool known = false;
             for (const std::string_view k : kRoots) known = known || EqualNoCase(root, k);
             if (!known) Add(InfFault::kBadRegistryRoot, f.first, root);
@@ -1990,11 +2237,11 @@ private:
             if (Stopped()) return false;
             if (r.directive == kNoDirective) continue;
             if (r.section == NameTable<NameInfo>::kMissing) continue;
-            if (kDirectives[r.directive].name == "addservice") service[r.section] = true;
+            if (r.directive == kAddServiceDirective) service[r.section] = true;
         }
         for (const Reference& r : references_) {
             if (Stopped()) return false;
-            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addreg") continue;
+            if (r.directive != kAddRegDirective) continue;
             if (r.section == NameTable<NameInfo>::kMissing) continue;
             addReg[r.section] = true;
             if (service[r.from]) serviceReg[r.section] = true;
@@ -2024,7 +2271,7 @@ private:
         std::vector<bool> service(sections_.size(), false);
         for (const Reference& r : references_) {
             if (Stopped()) return false;
-            if (r.directive == kNoDirective || kDirectives[r.directive].name != "addservice") continue;
+            if (r.directive != kAddServiceDirective) continue;
             if (r.section != NameTable<NameInfo>::kMissing) service[r.section] = true;
         }
         // The binaries to look for, by file name; then one walk over the files copied finds them.
@@ -2117,7 +2364,7 @@ private:
             const std::string_view models = Substituted(Unquote(View(m.models)));
             if (models.empty() || Holds(models, '%') || HoldsPlaceholder(models)) continue;
             names_[names_.Index(models)].models = true;
-            const uint64_t modelsHash = HashMore(kHashStart, models);
+            const size_t modelsHash = HashMore(kHashStart, models);
             if (m.decorations == 0) {
                 references_.push_back({Reference::kSection, models, m.where, m.from});
                 continue;
@@ -2132,16 +2379,17 @@ private:
                 }
                 if (HoldsPlaceholder(decoration)) continue;
                 // Quoted in part: the report needs no more, and a long name must not be copied per decoration.
-                scratch_.assign(models.substr(0, kQuoteBytes + 1));
-                if (models.size() <= kQuoteBytes) scratch_.append(".").append(decoration.substr(0, kQuoteBytes));
-                Add(InfFault::kUndefinedSection, where, scratch_);
+                if (models.size() <= kQuoteBytes)
+                    Add(InfFault::kUndefinedSection, where, models, ".", decoration.substr(0, kQuoteBytes));
+                else
+                    Add(InfFault::kUndefinedSection, where, models);
             }
         }
     }
 
     void CheckGuid(const LineParts& line, const Span& field) {
         const std::string_view v = Unquote(View(field));
-        if (v.empty() || Holds(v, '%') || Holds(v, '$') || HoldsPlaceholder(v) || IsGuid(v)) return;
+        if (v.empty() || HoldsFilledIn(v) || IsGuid(v)) return;
         const Where where = Locate(line, field.begin, field.end);
         Add(InfFault::kBadGuid, where, std::string_view(text_ + field.begin, where.length));
     }
@@ -2215,8 +2463,8 @@ private:
         for (const SectionInfo& section : sections_) {
             if (Stopped()) return false;
             // A base of a long name is hashed whole: the stop is looked at between them.
-            ForEachInstallBase(section.name, [&](std::string_view base) {
-                if (!Stopped()) names_[names_.Index(base)].base = true;
+            ForEachInstallBase(section.name, [&](std::string_view base, size_t hash) {
+                if (!Stopped()) names_[names_.Index(base, hash, nullptr)].base = true;
             });
         }
         const auto isModels = [&](uint32_t section) {
@@ -2261,8 +2509,8 @@ private:
             if (names_[entry].section == NameTable<NameInfo>::kMissing && !names_[entry].base)
                 Add(InfFault::kUndefinedSection, r.where, r.name);
         }
-        const auto reached = [&](std::string_view name) {
-            const uint32_t entry = FindName(name);
+        const auto reached = [&](std::string_view name, size_t hash) {
+            const uint32_t entry = names_.Find(name, hash);
             return (entry != NameTable<NameInfo>::kMissing && (names_[entry].used || names_[entry].models)) ||
                    IsSystemSection(name);
         };
@@ -2271,7 +2519,9 @@ private:
             const bool named = names_[s.entry].used || names_[s.entry].models || IsSystemSection(s.name);
             if (named || HoldsPlaceholder(s.name) || namedByPlaceholder_) continue;
             bool viaBase = false;
-            ForEachInstallBase(s.name, [&](std::string_view base) { viaBase = viaBase || Stopped() || reached(base); });
+            ForEachInstallBase(s.name, [&](std::string_view base, size_t hash) {
+                viaBase = viaBase || Stopped() || reached(base, hash);
+            });
             if (!viaBase) Add(InfFault::kUnusedSection, s.where, s.name);
         }
         std::string_view lastToken;
@@ -2303,7 +2553,7 @@ private:
     // an INF, that INF may have it, but this section does not include it.
     void MissingNeed(const Reference& r) {
         static constexpr std::string_view kPlatforms[] = {"NT", "NTx86", "NTamd64", "NTarm", "NTarm64", "NTia64"};
-        const uint64_t hash = HashMore(kHashStart, r.name);
+        const size_t hash = HashMore(kHashStart, r.name);
         const auto here = [&](std::string_view decoration) {
             const uint32_t entry = names_.FindJoined(r.name, hash, decoration);
             return entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing;
@@ -2327,14 +2577,8 @@ private:
     // name (AddReg=R,R,R..., a section's candidates): the last entry found is
     // kept, so a run costs one look-up and a comparison per reference. Entries
     // never move, and only a found one is kept, as Index may add the others.
-    // The section a name names, kMissing where there is none.
-    uint32_t SectionNamed(std::string_view name) {
-        const uint32_t entry = FindName(name);
-        return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
-    }
     uint32_t FindName(std::string_view name) {
-        if (lastFound_ != NameTable<NameInfo>::kMissing && name.size() == lastFoundName_.size() &&
-            EqualNoCase(name, lastFoundName_))
+        if (lastFound_ != NameTable<NameInfo>::kMissing && SameName(name, lastFoundName_))
             return lastFound_;
         const uint32_t entry = names_.Find(name);
         if (entry != NameTable<NameInfo>::kMissing) lastFound_ = entry, lastFoundName_ = name;
@@ -2385,7 +2629,13 @@ private:
     // A message's text composed for Add, which copies it: one buffer for all.
     std::string scratch_;
     // The last argument's text and where the pool has it: many reports in a row quote one name.
-    std::string lastRaw_;
+    struct RecentArgument {
+        std::string raw;
+        uint32_t argument = UINT32_MAX;
+    };
+    static constexpr size_t kRecentArguments = 64;
+    RecentArgument recentArguments_[kRecentArguments];
+    std::string lastRaw_;  // the text of the last argument quoted in one part, and where the pool has it
     uint32_t lastArgument_ = UINT32_MAX;
     char letters_[static_cast<size_t>(InfFault::kCount)];
     const std::atomic<bool>* stop_;
@@ -2394,7 +2644,7 @@ private:
     std::unordered_map<std::string, uint32_t>& arguments_;
     uint32_t lineNumber_ = 1;
 
-    std::vector<SectionInfo>& sections_;
+    BlockList<SectionInfo>& sections_;
     NameTable<NameInfo>& names_;
     uint32_t current_ = 0;
     bool inSection_ = false, inVersion_ = false, inStrings_ = false, inManufacturer_ = false;
@@ -2408,7 +2658,6 @@ private:
     Value provider_, className_, classGuid_, pnpLockdown_;
     // The copy chain: CopyFiles= targets, the file lines of every section,
     // [SourceDisksFiles] and [SourceDisksNames] keys, [DestinationDirs] keys.
-
 
     std::vector<std::pair<std::string_view, Where>> singleCopies_, diskRefs_;
     NameTable<NameInfo> sourceFiles_, diskIds_, destinationDirs_;
@@ -2438,6 +2687,9 @@ private:
         std::string_view service, install;  // AddService=service,flags,install
         Where where;
         uint32_t from;
+        // The reference of its install section, the next the line makes: once
+        // resolved, it says which section that is without another look-up.
+        uint32_t reference;
     };
     std::vector<ServiceEntry> services_;
     struct EmptyKey {
@@ -2452,9 +2704,9 @@ private:
         Where where;
     };
     std::vector<RegistryLine> registryLines_, hkrLines_;
-    std::unordered_map<std::string_view, uint8_t, NoCaseHash, NoCaseEqual> decorated_;
+    NameTable<uint8_t> decorated_;
     bool learnedArchitectures_ = false;
-    std::unordered_map<std::string_view, uint32_t, NoCaseHash, NoCaseEqual> modelsHome_;
+    NameTable<uint32_t> modelsHome_;
     bool learnedModelsHomes_ = false;
     std::vector<uint8_t> architectures_;  // by section, kUnknownArchitectures until asked
     Where firstDirid13_{0, 0, 0};
@@ -2463,7 +2715,7 @@ private:
     std::deque<std::string>& owned_;
     BlockList<TokenUse>& tokens_;
     NameTable<StringInfo>& strings_;
-    BlockList<Reference>& copyRefs_;
+    BlockList<uint32_t>& copyRefs_;
     BlockList<FileLine>& fileLines_;
     NameTable<NameInfo>& destinations_;
     uint32_t occurrence_ = 0;  // counts section headers
