@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 cd "$bin"
 
 # Every look through probe goes to one vpprobe that answers them all (vpprobe
-# serve): a look started as a Wine process of its own cost a tenth of a second
+# serve): a look started as a Wine process of its own cost about a tenth of a second
 # of processor, and the waits below look five times a second. Its answer is
 # read whole before it is printed, so a reader that stops early (grep -q)
 # leaves the next answer in step.
