@@ -425,6 +425,12 @@ struct ByteSet {
         for (; *bytes; ++bytes) of[static_cast<unsigned char>(*bytes)] = true;
     }
     bool operator[](unsigned char c) const { return of[c]; }
+    // Whether any byte of `s` is in the set.
+    bool Any(std::string_view s) const {
+        for (const char c : s)
+            if (of[static_cast<unsigned char>(c)]) return true;
+        return false;
+    }
 };
 // What the entry scanner acts on: a token's and a quote's marks, a comment,
 // the key's "=" and the commas between fields.
@@ -440,9 +446,7 @@ constexpr ByteSet kPlaceholderMark("@#");
 // before the INF is used, so never a value to check.
 bool HoldsPlaceholder(std::string_view s) {
     // Most values have no mark at all: one look at each byte says so.
-    bool marked = false;
-    for (size_t k = 0; k < s.size() && !marked; ++k) marked = kPlaceholderMark[static_cast<unsigned char>(s[k])];
-    if (!marked) return false;
+    if (!kPlaceholderMark.Any(s)) return false;
     for (const char mark : {'@', '#'}) {
         const size_t open = s.find(mark);
         if (open == std::string_view::npos) continue;
@@ -460,9 +464,7 @@ bool HoldsPlaceholder(std::string_view s) {
 // strings fill in, so not to be checked as written.
 constexpr ByteSet kFillMark("%$@#");
 bool HoldsFilledIn(std::string_view s) {
-    bool marked = false;
-    for (size_t k = 0; k < s.size() && !marked; ++k) marked = kFillMark[static_cast<unsigned char>(s[k])];
-    return marked && (Holds(s, '%') || Holds(s, '$') || HoldsPlaceholder(s));
+    return kFillMark.Any(s) && (Holds(s, '%') || Holds(s, '$') || HoldsPlaceholder(s));
 }
 
 // Sections Windows reads by their own names, with or without a decoration.
@@ -1114,17 +1116,12 @@ private:
         return at;
     }
 
-    void Add(InfFault fault, const Where& where, std::string_view argument) {
+    // The argument may come in parts, as Argument takes it.
+    void Add(InfFault fault, const Where& where, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
         const char letter = letters_[static_cast<size_t>(fault)];
         if (letter == 'N') return;
-        problems_.push_back({where.line, where.column, where.length, Argument(argument), fault,
-                                    letter == 'W' ? InfSeverity::kWarning : InfSeverity::kError});
-    }
-    // The argument in parts, as Argument takes it.
-    void Add(InfFault fault, const Where& where, std::string_view a, std::string_view b, std::string_view c) {
-        const char letter = letters_[static_cast<size_t>(fault)];
-        if (letter == 'N') return;
-        problems_.push_back({where.line, where.column, where.length, Argument(a, b, c), fault,
+        const uint32_t argument = b.empty() && c.empty() ? Argument(a) : Argument(a, b, c);
+        problems_.push_back({where.line, where.column, where.length, argument, fault,
                                     letter == 'W' ? InfSeverity::kWarning : InfSeverity::kError});
     }
 
@@ -1623,9 +1620,7 @@ private:
     std::string_view Name(const Span& s) const {
         const std::string_view v = Unquote(View(s));
         // One look at each letter for the usual name; the marks send it the long way.
-        bool marked = false;
-        for (size_t k = 0; k < v.size() && !marked; ++k) marked = kNameMark[static_cast<unsigned char>(v[k])];
-        if (marked && (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r') || HoldsPlaceholder(v))) return {};
+        if (kNameMark.Any(v) && (Holds(v, '%') || Holds(v, '\n') || Holds(v, '\r') || HoldsPlaceholder(v))) return {};
         return v;
     }
 
