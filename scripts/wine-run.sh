@@ -19,6 +19,14 @@ trap 'rm -f "$log"' EXIT
 "${run[@]}" | tee "$log"
 code=${PIPESTATUS[0]}
 if [ "$code" -ne 0 ]; then
+  # Said outright, since a program that printed its verdict and then failed
+  # on the way out (a crash in a DLL's detach, a killed process) would
+  # otherwise look like a pass in the log above.
+  if tr -d '\r' <"$log" | grep -Eq '^\[  PASSED  \] [0-9]+ tests?\.'; then
+    echo "wine-run: $1 printed its tests' verdict, then ended with exit code $code" >&2
+  else
+    echo "wine-run: $1 ended with exit code $code" >&2
+  fi
   exit "$code"
 fi
 # Windows programs end their lines with CR LF.
