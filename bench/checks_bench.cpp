@@ -127,7 +127,11 @@ int main(int argc, char** argv) {
     // Open against the full check of what it loaded, in turns; the checks off,
     // so that only the Open is timed.
     vp::SetChecksOn(false);
-    std::vector<double> open, check;
+    std::vector<double> open, check, kept;
+    // The check thread keeps its checker, and with it tables the size of the
+    // biggest text it checked lately: every check after the first one of a
+    // big text runs with them in place.
+    vp::InfChecker keptChecker;
     HWND document = nullptr;
     size_t problems = 0;
     for (int run = 0; run < 3; ++run) {
@@ -141,9 +145,14 @@ int main(int argc, char** argv) {
             const char* text = vp::EditorTextPointer(editor, &length);
             problems = vp::CheckInfText(text, length, {path, false}).problems.size();
         }));
+        kept.push_back(vpbench::TimedMs([&] {
+            size_t length = 0;
+            const char* text = vp::EditorTextPointer(editor, &length);
+            keptChecker.Check(text, length, {path, false});
+        }));
     }
     HWND editor = GetDlgItem(document, IDC_EDITOR);
-    const double openMs = Median(open), checkMs = Median(check);
+    const double openMs = Median(open), checkMs = Median(check), keptMs = Median(kept);
 
     // Checks as the idle time runs them; the first copies into a new buffer.
     std::vector<double> slice, copy, ran, take;
@@ -222,8 +231,9 @@ int main(int argc, char** argv) {
     const std::string manyCount = vp::ProblemCountStatus(document);
 
     std::printf("checks %zu MB INF, %zu problems\n", megabytes, problems);
-    std::printf("  open %.0f ms, full check %.0f ms: check/open %.2f (target <= 0.5)\n", openMs, checkMs,
-                checkMs / openMs);
+    std::printf("  open %.0f ms, full check %.0f ms: check/open %.2f (target <= 0.5); with the tables of an earlier "
+                "check kept, as the check thread runs it, %.0f ms: %.2f\n",
+                openMs, checkMs, checkMs / openMs, keptMs, keptMs / openMs);
     std::printf("  idle check: copy %.1f ms in %d slices, the longest %.1f ms (the first copy %.1f ms, "
                 "longest %.1f ms); runs beside %.0f ms; taking the answer %.1f ms\n",
                 Median(copy), slices, Median(slice), copy[0], slice[0], Median(ran), Median(take));
@@ -236,10 +246,10 @@ int main(int argc, char** argv) {
     std::printf("  1000000 problems: checked in %.0f ms, list %.1f MB (target <= 64); in a document: "
                 "taking the answer and its marks %.0f ms, \"%s\"\n",
                 manyMs, listMb, manyTake, manyCount.c_str());
-    std::printf("checks size=%zuMB open=%.0f check=%.0f check/open=%.2f keyoff=%.3f keyon=%.3f key=%.3f "
+    std::printf("checks size=%zuMB open=%.0f check=%.0f check/open=%.2f kept=%.0f kept/open=%.2f keyoff=%.3f keyon=%.3f key=%.3f "
                 "keyrunoff=%.3f keyrunon=%.3f keyrun=%.3f copy=%.1f slice=%.1f take=%.1f f8=%.0f f8gap=%.1f list1M=%.1fMB "
                 "marks1M=%.0f\n",
-                megabytes, openMs, checkMs, checkMs / openMs, Median(burstOff), Median(burstOn),
+                megabytes, openMs, checkMs, checkMs / openMs, keptMs, keptMs / openMs, Median(burstOff), Median(burstOn),
                 Median(burstOn) / Median(burstOff), Median(pacedOff), Median(pacedOn),
                 Median(pacedOn) / Median(pacedOff), Median(copy), Median(slice), Median(take), Median(f8), Median(f8Gap), listMb,
                 manyTake);

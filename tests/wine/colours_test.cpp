@@ -420,6 +420,11 @@ TEST_F(Colours, AnEditLeavesOnlyItsNeighbourhoodToColour) {
 // the edit's notifications. The colouring still comes to an end, and rightly.
 TEST_F(Colours, TextDroppedFromAnotherProgramIsColouredToTheEnd) {
     ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    // Paired as the component pairs its own: a program that leaves OLE
+    // initialised ends with its apartment still alive.
+    struct OleHeld {
+        ~OleHeld() { OleUninitialize(); }
+    } held;
     Open(TextWithoutLastLineEnd());
     ASSERT_TRUE(ColourTheRest(shown_, kSoon));
     shown_.Send(SCI_SETFIRSTVISIBLELINE, static_cast<WPARAM>(shown_.Send(SCI_GETLINECOUNT) / 2));
