@@ -126,6 +126,12 @@ const Rule kRules[] = {
      ", not under HKR: an isolated driver package sets values only under its own keys"},
     {InfFault::kServiceRegistryConflict, "INF1332", 0, "registry value ",
      ": the last service install section run decides what it holds"},
+    {InfFault::kPlainDefaultInstall, "INF1421", 0, "section [",
+     "] has no architecture decoration: an INF with [DefaultInstall.NTamd64] and the like installs as a "
+     "primitive driver only without an undecorated one"},
+    {InfFault::kNoLegacyUninstall, "INF1422", 0, "[",
+     "] should say LegacyUninstall=1, so that Windows installing primitive drivers skips it and older "
+     "Windows still runs it"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -543,6 +549,14 @@ uint8_t DecorationArchitecture(std::string_view decoration) {
     for (size_t a = 0; a < 5; ++a)
         if (EqualNoCase(part.substr(2), kArchitectures[a])) return static_cast<uint8_t>(1u << a);
     return 0;
+}
+
+// Whether what follows a name's base (".NTamd64", ".NTx86.10.0...16299",
+// ".NT$ARCH$") decorates it for an architecture.
+bool NamesArchitecture(std::string_view rest) {
+    if (rest.empty() || rest[0] != '.') return false;
+    const std::string_view decoration = rest.substr(1);
+    return DecorationArchitecture(decoration) != 0 || EqualNoCase(decoration.substr(0, decoration.find('.')), "nt$arch$");
 }
 
 // Calls `base` with every name the section may be the decorated form of:
@@ -1452,6 +1466,20 @@ private:
             defaultInstallWhere_ = where, defaultInstallName_ = name;
         if (!classInstallWhere_.line && (EqualNoCase(name, "classinstall32") || StartsNoCase(name, "classinstall32.")))
             classInstallWhere_ = where;
+        // What makes the INF a primitive driver's, or keeps it from being one.
+        inDecoratedUninstall_ = false;
+        if (inf_ && StartsNoCase(name, "defaultinstall")) {
+            const std::string_view rest = name.substr(14);
+            if (rest.empty() || EqualNoCase(rest, ".nt")) plainDefaultInstalls_.push_back({name, where, {}});
+            else if (NamesArchitecture(rest)) decoratedDefaultInstall_ = true;
+        } else if (inf_ && StartsNoCase(name, "defaultuninstall") && NamesArchitecture(name.substr(16))) {
+            // LegacyUninstall=1 may stand in the section or in its .Services (as Microsoft's samples have it).
+            const std::string_view stage = StageOf(name);
+            if (stage.empty() || EqualNoCase(stage, "services")) {
+                inDecoratedUninstall_ = true;
+                decoratedUninstalls_.push_back({stage.empty() ? name : name.substr(0, name.size() - 9), where, {}, !stage.empty()});
+            }
+        }
 
     }
 
@@ -1472,6 +1500,8 @@ private:
             tokens_.push_back({std::string_view(text_ + t.begin + 1, t.end - t.begin - 2), Locate(line, t.begin, t.end)});
         }
         if (!inSection_) return;
+        if (inDecoratedUninstall_ && word == "legacyuninstall" && !line.values.empty())
+            decoratedUninstalls_.back().legacy = {View(line.values[0]), Locate(line, line.values[0].begin, line.values[0].end)};
         if (plainSection_) {
             // The key and the fields come trimmed from ReadLine.
             uint64_t h = 0x9E3779B97F4A7C15ull;  // any start: the sums are compared within one check
@@ -1778,6 +1808,14 @@ private:
         }
         if (defaultInstallWhere_.line && manufacturerWhere_.line)
             Add(InfFault::kInstallAndModels, defaultInstallWhere_, defaultInstallName_);
+        if (decoratedDefaultInstall_ && !manufacturerWhere_.line) {
+            for (const NamedSection& plain : plainDefaultInstalls_) Add(InfFault::kPlainDefaultInstall, plain.where, plain.name);
+            NameSet legacy;
+            for (const NamedSection& u : decoratedUninstalls_)
+                if (Resolved(u.legacy) == "1") legacy.insert(u.name);
+            for (const NamedSection& u : decoratedUninstalls_)
+                if (!u.stage && !legacy.count(u.name)) Add(InfFault::kNoLegacyUninstall, u.where, u.name);
+        }
         if (provider_.where.line && EqualNoCase(Resolved(provider_), "Microsoft"))
             Add(InfFault::kMicrosoftProvider, provider_.where, provider_.text);
 
@@ -2651,6 +2689,15 @@ private:
     Where manufacturerWhere_{0, 0, 0}, defaultInstallWhere_{0, 0, 0}, classInstallWhere_{0, 0, 0};
     std::string_view defaultInstallName_;
     Value provider_, className_, classGuid_, pnpLockdown_;
+    // Primitive drivers: [DefaultInstall.NTarch], and neither a plain [DefaultInstall] nor [Manufacturer].
+    bool decoratedDefaultInstall_ = false, inDecoratedUninstall_ = false;
+    struct NamedSection {
+        std::string_view name;  // a .Services stage's without it
+        Where where;
+        Value legacy;  // its LegacyUninstall=, if it says one
+        bool stage = false;
+    };
+    std::vector<NamedSection> plainDefaultInstalls_, decoratedUninstalls_;
     // The copy chain: CopyFiles= targets, the file lines of every section,
     // [SourceDisksFiles] and [SourceDisksNames] keys, [DestinationDirs] keys.
 
@@ -2844,6 +2891,11 @@ const char* InfRuleExplanation(uint16_t number) {
                "to different data. Where both install sections run, the last one wins: set it in one place."},
         {1333, "One service is installed by two AddService= lines whose service install sections differ. Where\n"
                "both install sections run, the last one decides: give each setup its own service name."},
+        {1421, "An INF without [Manufacturer] whose [DefaultInstall] is decorated for an architecture\n"
+               "([DefaultInstall.NTamd64]) is a primitive driver, installed and removed by Windows itself; an\n"
+               "undecorated [DefaultInstall] or [DefaultInstall.NT] beside it stops that. Remove the plain one."},
+        {1422, "A primitive driver needs no uninstall section. A [DefaultUninstall.NTamd64] kept for older\n"
+               "Windows says LegacyUninstall=1, so that Windows that installs primitive drivers ignores it."},
         {1402, "UMDF version 1 is no longer supported: port the driver to UMDF 2 (UmdfLibraryVersion=2.x)."},
         {2001, "A string of [Strings] that no line uses. Remove it, or use it."},
         {2083, "A section no directive, [Manufacturer] entry or decoration reaches: it is never used."},

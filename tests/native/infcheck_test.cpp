@@ -252,6 +252,24 @@ const std::vector<RuleCase>& RuleCases() {
          "12:3:2",
          kDriverHead + "[Manufacturer]\n%M%=Std,NTamd64.10.0.1..16299\n[Std.NTamd64.10.0.1..16299]\n%D%=I,X\n[I]\n"
                        "CopyFiles=F\n[DestinationDirs]\nF=13\n[F]\n[Strings]\nM=m\nD=d\n"},
+        // A primitive driver: [DefaultInstall] for architectures, no plain one, no [Manufacturer].
+        {InfFault::kPlainDefaultInstall, kDriverHead + "[DefaultInstall.NTamd64]\n[DefaultInstall.NT]\n", "6:2:17",
+         kDriverHead + "[DefaultInstall]\n[DefaultInstall.NT]\n"},
+        {InfFault::kPlainDefaultInstall, kDriverHead + "[defaultinstall]\n[DefaultInstall.NT$ARCH$]\n", "5:2:14",
+         kDriverHead + "[DefaultInstall.NTamd64]\n[DefaultInstall.Services]\n[DefaultInstall.NTx86.10.0...16299]\n"},
+        {InfFault::kNoLegacyUninstall,
+         kDriverHead + "[DefaultInstall.NTamd64]\n[DefaultUninstall.NTamd64]\nLegacyUninstall=0\n", "6:2:24",
+         kDriverHead + "[DefaultInstall.NTamd64]\n[DefaultUninstall.NTamd64]\nLegacyUninstall=%L%\n"
+                       "[DefaultUninstall.NTamd64.Services]\n[Strings]\nL=\" 1 \"\n"},
+        // Said in the .Services stage, as Microsoft's samples say it, it counts for the section.
+        {InfFault::kNoLegacyUninstall,
+         kDriverHead + "[DefaultInstall.NTx86]\n[DefaultUninstall.NTx86]\n[DefaultUninstall.NTarm64.Services]\n"
+                       "LegacyUninstall=1\n",
+         "6:2:22",
+         kDriverHead + "[DefaultInstall.NTx86]\n[DefaultUninstall.NTx86]\n[DefaultUninstall.NTx86.Services]\n"
+                       "LegacyUninstall = 1\n"},
+        {InfFault::kNoLegacyUninstall, kDriverHead + "[DefaultInstall.NTx86]\n[DefaultUninstall.NTx86]\n", "6:2:22",
+         kDriverHead + "[DefaultInstall]\n[DefaultUninstall.NTx86]\n[Manufacturer]\n[DefaultUninstall.NTamd64]\n"},
         {InfFault::kIniUnclosedHeader, "[Main\nk=v\n", "1:2:4", "[Main]\nk=v\n", "a.ini"},
         {InfFault::kIniDuplicateSection, "[Main]\n[main]\n", "2:2:4", "[Main]\n[Main2]\n", "a.ini"},
         {InfFault::kIniDuplicateKey, "[Main]\nk=1\nK = 2\n", "3:1:1", "[Main]\nk=1\n[Other]\nk=2\n", "a.ini"},
