@@ -127,11 +127,12 @@ const Rule kRules[] = {
     {InfFault::kServiceRegistryConflict, "INF1332", 0, "registry value ",
      ": the last service install section run decides what it holds"},
     {InfFault::kPlainDefaultInstall, "INF1421", 0, "section [",
-     "] has no architecture decoration: an INF with [DefaultInstall.NTamd64] and the like installs as a "
-     "primitive driver only without an undecorated one"},
+     "] needs an architecture decoration, such as .NTamd64: without [Manufacturer] the INF is a primitive driver's"},
     {InfFault::kNoLegacyUninstall, "INF1422", 0, "[",
      "] should say LegacyUninstall=1, so that Windows installing primitive drivers skips it and older "
      "Windows still runs it"},
+    {InfFault::kNotPrimitive, "INF1420", 0, "[",
+     "] is not decorated for an architecture, so Windows cannot install this INF as a primitive driver"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -1468,11 +1469,11 @@ private:
             classInstallWhere_ = where;
         // What makes the INF a primitive driver's, or keeps it from being one.
         inDecoratedUninstall_ = false;
-        if (inf_ && StartsNoCase(name, "defaultinstall")) {
-            const std::string_view rest = name.substr(14);
-            if (rest.empty() || EqualNoCase(rest, ".nt")) plainDefaultInstalls_.push_back({name, where, {}});
-            else if (NamesArchitecture(rest)) decoratedDefaultInstall_ = true;
-        } else if (inf_ && StartsNoCase(name, "defaultuninstall") && NamesArchitecture(name.substr(16))) {
+        const bool install = StartsNoCase(name, "defaultinstall"), uninstall = StartsNoCase(name, "defaultuninstall");
+        const std::string_view rest = install ? name.substr(14) : uninstall ? name.substr(16) : std::string_view();
+        if (inf_ && (rest.empty() || EqualNoCase(rest, ".nt")) && (install || uninstall)) {
+            plainDefaultInstalls_.push_back({name, where, {}, false, uninstall});
+        } else if (inf_ && uninstall && NamesArchitecture(rest)) {
             // LegacyUninstall=1 may stand in the section or in its .Services (as Microsoft's samples have it).
             const std::string_view stage = StageOf(name);
             if (stage.empty() || EqualNoCase(stage, "services")) {
@@ -1480,7 +1481,6 @@ private:
                 decoratedUninstalls_.push_back({stage.empty() ? name : name.substr(0, name.size() - 9), where, {}, !stage.empty()});
             }
         }
-
     }
 
     void OnEntry(const LineParts& line) {
@@ -1808,7 +1808,13 @@ private:
         }
         if (defaultInstallWhere_.line && manufacturerWhere_.line)
             Add(InfFault::kInstallAndModels, defaultInstallWhere_, defaultInstallName_);
-        if (decoratedDefaultInstall_ && !manufacturerWhere_.line) {
+        // Without [Manufacturer], Windows installs the INF as a primitive driver: its
+        // [DefaultInstall] and [DefaultUninstall] are decorated for each architecture.
+        if (defaultInstallWhere_.line && !manufacturerWhere_.line) {
+            const NamedSection* plainInstall = nullptr;
+            for (const NamedSection& plain : plainDefaultInstalls_)
+                if (!plain.uninstall && !plainInstall) plainInstall = &plain;
+            if (plainInstall) Add(InfFault::kNotPrimitive, plainInstall->where, plainInstall->name);
             for (const NamedSection& plain : plainDefaultInstalls_) Add(InfFault::kPlainDefaultInstall, plain.where, plain.name);
             NameSet legacy;
             for (const NamedSection& u : decoratedUninstalls_)
@@ -2690,12 +2696,13 @@ private:
     std::string_view defaultInstallName_;
     Value provider_, className_, classGuid_, pnpLockdown_;
     // Primitive drivers: [DefaultInstall.NTarch], and neither a plain [DefaultInstall] nor [Manufacturer].
-    bool decoratedDefaultInstall_ = false, inDecoratedUninstall_ = false;
+    bool inDecoratedUninstall_ = false;
     struct NamedSection {
         std::string_view name;  // a .Services stage's without it
         Where where;
         Value legacy;  // its LegacyUninstall=, if it says one
-        bool stage = false;
+        bool stage = false;  // a .Services stage
+        bool uninstall = false;
     };
     std::vector<NamedSection> plainDefaultInstalls_, decoratedUninstalls_;
     // The copy chain: CopyFiles= targets, the file lines of every section,
@@ -2891,9 +2898,11 @@ const char* InfRuleExplanation(uint16_t number) {
                "to different data. Where both install sections run, the last one wins: set it in one place."},
         {1333, "One service is installed by two AddService= lines whose service install sections differ. Where\n"
                "both install sections run, the last one decides: give each setup its own service name."},
-        {1421, "An INF without [Manufacturer] whose [DefaultInstall] is decorated for an architecture\n"
-               "([DefaultInstall.NTamd64]) is a primitive driver, installed and removed by Windows itself; an\n"
-               "undecorated [DefaultInstall] or [DefaultInstall.NT] beside it stops that. Remove the plain one."},
+        {1420, "An INF with [DefaultInstall] and no [Manufacturer] installs as a primitive driver, which\n"
+               "Windows installs and removes itself, only when its [DefaultInstall] is decorated for each\n"
+               "architecture ([DefaultInstall.NTamd64]) and no undecorated one is left."},
+        {1421, "Without [Manufacturer] the INF is a primitive driver's: [DefaultInstall] and [DefaultUninstall]\n"
+               "are decorated for an architecture ([DefaultInstall.NTamd64]), never plain or only .NT."},
         {1422, "A primitive driver needs no uninstall section. A [DefaultUninstall.NTamd64] kept for older\n"
                "Windows says LegacyUninstall=1, so that Windows that installs primitive drivers ignores it."},
         {1402, "UMDF version 1 is no longer supported: port the driver to UMDF 2 (UmdfLibraryVersion=2.x)."},

@@ -94,8 +94,9 @@ enum class InfFault : uint8_t {
     kNeededStageByInstall,// INF1312: a .Services section needed by a plain install section
     kRegistryValueNotHkr, // INF1321, in the Windows Driver mode only: a value set outside HKR
     kServiceRegistryConflict, // INF1332: one service's value set differently by two of its install sections
-    kPlainDefaultInstall, // INF1421: a primitive driver's INF with an undecorated [DefaultInstall] too
-    kNoLegacyUninstall,   // INF1422: a primitive driver's [DefaultUninstall.NTarch] without LegacyUninstall=1
+    kPlainDefaultInstall, // INF1421: [DefaultInstall] or [DefaultUninstall] without an architecture, no [Manufacturer]
+    kNoLegacyUninstall,   // INF1422: [DefaultUninstall.NTarch] without LegacyUninstall=1, no [Manufacturer]
+    kNotPrimitive,        // INF1420: an undecorated [DefaultInstall], no [Manufacturer]
     kCount
 };
 

@@ -252,11 +252,16 @@ const std::vector<RuleCase>& RuleCases() {
          "12:3:2",
          kDriverHead + "[Manufacturer]\n%M%=Std,NTamd64.10.0.1..16299\n[Std.NTamd64.10.0.1..16299]\n%D%=I,X\n[I]\n"
                        "CopyFiles=F\n[DestinationDirs]\nF=13\n[F]\n[Strings]\nM=m\nD=d\n"},
-        // A primitive driver: [DefaultInstall] for architectures, no plain one, no [Manufacturer].
-        {InfFault::kPlainDefaultInstall, kDriverHead + "[DefaultInstall.NTamd64]\n[DefaultInstall.NT]\n", "6:2:17",
-         kDriverHead + "[DefaultInstall]\n[DefaultInstall.NT]\n"},
+        // Without [Manufacturer] an INF is a primitive driver's: DefaultInstall and DefaultUninstall for
+        // architectures, as InfVerif reports a legacy one (1420 once, 1421 at each plain section, no stage).
+        {InfFault::kNotPrimitive, kDriverHead + "[DefaultInstall]\n[DefaultInstall.Services]\n[DefaultUninstall]\n", "5:2:14",
+         kDriverHead + "[DefaultInstall.NTamd64]\n[DefaultInstall.NTamd64.Services]\n[DefaultUninstall]\n"},
+        {InfFault::kNotPrimitive, kDriverHead + "[defaultinstall.nt]\n", "5:2:17", kDriverHead + "[DefaultInstall]\n[Manufacturer]\n"},
+        {InfFault::kPlainDefaultInstall, kDriverHead + "[DefaultInstall.NTamd64]\n[DefaultUninstall]\n", "6:2:16",
+         kDriverHead + "[DefaultInstall.NTamd64]\n[DefaultInstall.NTamd64.Services]\n[DefaultUninstall.NTamd64]\n"
+                       "LegacyUninstall=1\n[DefaultInstall.Services]\n"},
         {InfFault::kPlainDefaultInstall, kDriverHead + "[defaultinstall]\n[DefaultInstall.NT$ARCH$]\n", "5:2:14",
-         kDriverHead + "[DefaultInstall.NTamd64]\n[DefaultInstall.Services]\n[DefaultInstall.NTx86.10.0...16299]\n"},
+         kDriverHead + "[DefaultInstall.NT$ARCH$]\n[DefaultInstall]\n[DefaultInstallHelper]\n[Manufacturer]\n"},
         {InfFault::kNoLegacyUninstall,
          kDriverHead + "[DefaultInstall.NTamd64]\n[DefaultUninstall.NTamd64]\nLegacyUninstall=0\n", "6:2:24",
          kDriverHead + "[DefaultInstall.NTamd64]\n[DefaultUninstall.NTamd64]\nLegacyUninstall=%L%\n"
