@@ -428,8 +428,9 @@ std::string_view Trim(std::string_view s) {
 // byte where a chain of comparisons asked five.
 struct ByteSet {
     bool of[256] = {};
-    constexpr explicit ByteSet(const char* bytes) {
+    constexpr explicit ByteSet(const char* bytes, bool high = false) {
         for (; *bytes; ++bytes) of[static_cast<unsigned char>(*bytes)] = true;
+        for (size_t c = 0x80; high && c < 0x100; ++c) of[c] = true;
     }
     bool operator[](unsigned char c) const { return of[c]; }
     // Whether any byte of `s` is in the set.
@@ -441,7 +442,10 @@ struct ByteSet {
 };
 // What the entry scanner acts on: a token's and a quote's marks, a comment,
 // the key's "=" and the commas between fields.
-constexpr ByteSet kEntryMark("%\";=,");
+// It finds the line's end on the way, and while the file's first non-ASCII
+// text is still to be found, each byte that is not ASCII.
+constexpr ByteSet kEntryMark("%\";=,\r\n");
+constexpr ByteSet kEntryOrHighMark("%\";=,\r\n", true);
 // What may keep a field from being a section's name as written.
 constexpr ByteSet kNameMark("%\n\r@#");
 // How a decoration of an install section can begin (NT..., HW, Services, ...).
@@ -802,6 +806,7 @@ struct LineParts {
     BlockList<Span> tokens;  // "%name%", percents included
     std::vector<std::pair<size_t, uint32_t>> segments;  // each physical line's start and number
     mutable size_t lastSegment = 0;  // where Locate last found a place
+    size_t lastEnd = SIZE_MAX;  // the last physical line's end, once the reader has found it
 
     void Reset() {
         kind = kBlank;
@@ -810,6 +815,7 @@ struct LineParts {
         tokens.clear();
         segments.clear();
         lastSegment = 0;
+        lastEnd = SIZE_MAX;
     }
 };
 
@@ -1079,7 +1085,11 @@ private:
             }
             line.lastSegment = k;
         }
-        const size_t stop = LineEnd(begin, std::min(end, length_));
+        // In the last physical line, whose end the reader knows, no search.
+        const size_t last = std::min(end, length_);
+        const size_t stop = k + 1 == line.segments.size() && line.lastEnd != SIZE_MAX && begin < last
+                                ? std::min(last, line.lastEnd)
+                                : LineEnd(begin, last);
         return {line.segments[k].second, static_cast<uint32_t>(begin - line.segments[k].first + 1),
                 static_cast<uint32_t>(stop - begin)};
     }
@@ -1223,18 +1233,18 @@ private:
     }
 
     // A line of blanks and no-break spaces (C2 A0 in UTF-8, A0 in ANSI) before
-    // any comment: white space to the reader, so not an entry.
-    bool IsBlankish(size_t s, size_t e, bool& sawNbsp) const {
+    // any comment: white space to the reader, so not an entry. Looks from `i`
+    // and leaves it where the white space ends.
+    bool IsBlankish(size_t& i, bool& sawNbsp) const {
         sawNbsp = false;
-        size_t i = s;
-        while (i < e) {
+        while (i < length_) {
             const unsigned char c = static_cast<unsigned char>(text_[i]);
             if (IsBlank(text_[i])) ++i;
             else if (c == 0xA0) { sawNbsp = true; ++i; }
-            else if (c == 0xC2 && i + 1 < e && static_cast<unsigned char>(text_[i + 1]) == 0xA0) { sawNbsp = true; i += 2; }
+            else if (c == 0xC2 && i + 1 < length_ && static_cast<unsigned char>(text_[i + 1]) == 0xA0) { sawNbsp = true; i += 2; }
             else break;
         }
-        return i == e || text_[i] == ';';
+        return i == length_ || text_[i] == '\r' || text_[i] == '\n' || text_[i] == ';';
     }
 
     // One fault of the file's encoding, said once: at the first non-ASCII
@@ -1265,17 +1275,22 @@ private:
         for (;;) {
             if (Stopped()) return;
             const size_t s = at;
-            const size_t e = LineEnd(s);
-            const size_t next = e + ((e + 1 < length_ && text_[e] == '\r' && text_[e + 1] == '\n') ? 2 : (e < length_ ? 1 : 0));
             line.segments.push_back({s, lineNumber_});
-            at = next;
+            line.lastEnd = SIZE_MAX;
             ++lineNumber_;
+            // The physical line's end, and the next one's start in `at`, once found.
+            size_t e = length_;
+            const auto endAt = [&](size_t end) {
+                e = line.lastEnd = end;
+                at = e + ((e + 1 < length_ && text_[e] == '\r' && text_[e + 1] == '\n') ? 2 : (e < length_ ? 1 : 0));
+            };
 
             if (first) {
                 size_t i = s;
-                while (i < e && IsBlank(text_[i])) ++i;
+                while (i < length_ && IsBlank(text_[i])) ++i;
                 bool nbsp = false;
-                if (i < e && text_[i] == '[') {
+                if (i < length_ && text_[i] == '[') {
+                    endAt(LineEnd(i));
                     const void* bracket = std::memchr(text_ + i + 1, ']', e - i - 1);
                     const size_t close = bracket ? static_cast<size_t>(static_cast<const char*>(bracket) - text_) : e;
                     line.kind = LineParts::kHeader;
@@ -1287,11 +1302,14 @@ private:
                     NoteNonAscii(line, s, e, nameEnd, false);
                     return;
                 }
-                if (IsBlankish(s, e, nbsp)) {
+                size_t stop = i;
+                if (IsBlankish(stop, nbsp)) {
+                    endAt(LineEnd(stop));
                     NoteNonAscii(line, s, e, nbsp ? e : s, true);
                     return;
                 }
                 if (!inf_) {
+                    endAt(LineEnd(i));
                     // INI: a comment is a whole line, and nothing else is special but the first "=".
                     if (text_[i] == ';') return;
                     line.kind = LineParts::kEntry;
@@ -1308,17 +1326,24 @@ private:
                 }
             }
 
-            size_t commentStart = kNone;
-            for (size_t i = s; i < e; ++i) {
+            size_t commentStart = kNone, firstHigh = kNone;
+            const ByteSet& marks = inf_ && !utf16_ && !nonAsciiText_.line ? kEntryOrHighMark : kEntryMark;
+            size_t i = s;
+            for (; i < length_; ++i) {
                 if ((i & 0xFFF) == 0 && Stopped()) return;  // a line of megabytes
                 // Most bytes mean nothing here: run over them up to the next stop look.
-                const size_t run = std::min(e, (i | 0xFFF) + 1);
-                while (i < run && !kEntryMark[static_cast<unsigned char>(text_[i])]) ++i;
+                const size_t run = std::min(length_, (i | 0xFFF) + 1);
+                while (i < run && !marks[static_cast<unsigned char>(text_[i])]) ++i;
                 if (i == run) {
                     --i;
                     continue;
                 }
                 const char c = text_[i];
+                if (c == '\n' || c == '\r') break;
+                if (IsHigh(c)) {
+                    if (firstHigh == kNone) firstHigh = i;
+                    continue;
+                }
                 if (inToken) {
                     if (c == '%') {
                         line.tokens.push_back({tokenStart, i + 1});
@@ -1335,13 +1360,13 @@ private:
                     }
                 }
                 if (c == '%' && tokens) {
-                    if (i + 1 < e && text_[i + 1] == '%') ++i;  // "%%" is a percent sign
+                    if (i + 1 < length_ && text_[i + 1] == '%') ++i;  // "%%" is a percent sign
                     else { inToken = true; tokenInQuote = inQuote; tokenStart = i; }
                     continue;
                 }
                 if (inQuote) {
                     if (c == '"') {
-                        if (i + 1 < e && text_[i + 1] == '"') ++i;  // '""' is a quote inside quotes
+                        if (i + 1 < length_ && text_[i + 1] == '"') ++i;  // '""' is a quote inside quotes
                         else inQuote = false;
                     }
                     continue;
@@ -1359,8 +1384,10 @@ private:
                     fieldStart = i + 1;
                 }
             }
+            endAt(commentStart == kNone ? std::min(i, length_) : LineEnd(commentStart));
             const size_t contentEnd = commentStart == kNone ? e : commentStart;
-            NoteNonAscii(line, s, e, contentEnd, false);
+            // Before the first byte the scan stopped at, or before the comment, all is ASCII.
+            NoteNonAscii(line, firstHigh != kNone ? firstHigh : contentEnd, e, contentEnd, false);
             line.kind = LineParts::kEntry;
             if (inToken) {
                 // A token never spans lines.
@@ -1372,9 +1399,9 @@ private:
             }
             size_t last = contentEnd;
             while (last > s && IsBlank(text_[last - 1])) --last;
-            if (last > s && text_[last - 1] == '\\' && next < length_) {
+            if (last > s && text_[last - 1] == '\\' && at < length_) {
                 // A field that has only begun goes on at the next line.
-                if (TrimSpan(fieldStart, last - 1).begin == last - 1) fieldStart = next;
+                if (TrimSpan(fieldStart, last - 1).begin == last - 1) fieldStart = at;
                 first = false;
                 continue;
             }

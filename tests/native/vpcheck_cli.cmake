@@ -9,18 +9,18 @@ endif()
 set(VPCHECK ${RUN} ${VPCHECK})
 
 set(head "[Version]\r\nSignature=\"$Windows NT$\"\r\nPnpLockdown=1\r\n")
-file(WRITE ${WORK}/clean.inf "${head}[DefaultInstall]\r\nCopyFiles=@drv.sys\r\n")
+file(WRITE ${WORK}/clean.inf "${head}[DefaultInstall.NTamd64]\r\nCopyFiles=@drv.sys\r\n")
 file(WRITE ${WORK}/warned.inf "${head}[Lonely]\r\n")
-file(WRITE ${WORK}/broken.inf "${head}[DefaultInstall]\r\nCopyFiles=Drivers_Dir\r\n")
+file(WRITE ${WORK}/broken.inf "${head}[DefaultInstall.NTamd64]\r\nCopyFiles=Drivers_Dir\r\n")
 file(WRITE ${WORK}/plain.ini "[Main]\nk=1\nk=2\n")
 # A name the ANSI code page cannot hold, on Windows opened by its wide form only.
-file(WRITE "${WORK}/broken中.inf" "${head}[DefaultInstall]\r\nCopyFiles=Drivers_Dir\r\n")
+file(WRITE "${WORK}/broken中.inf" "${head}[DefaultInstall.NTamd64]\r\nCopyFiles=Drivers_Dir\r\n")
 # A referenced name that holds a control character and an ANSI byte (é in Windows-1252).
-execute_process(COMMAND printf "[Version]\\r\\nSignature=\"$Chicago$\"\\r\\nPnpLockdown=1\\r\\n[DefaultInstall]\\r\\nCopyFiles=a\\001b\\351\\r\\n"
+execute_process(COMMAND printf "[Version]\\r\\nSignature=\"$Chicago$\"\\r\\nPnpLockdown=1\\r\\n[DefaultInstall.NTamd64]\\r\\nCopyFiles=a\\001b\\351\\r\\n"
                 OUTPUT_FILE ${WORK}/control.inf)
 # The broken file again as UTF-16 LE with its byte order mark, written byte by byte
 # ("é" in a [Strings] value is sound there).
-set(utf16_text "${head}[DefaultInstall]\r\nCopyFiles=Drivers_Dir\r\n[Strings]\r\nA=\"caf")
+set(utf16_text "${head}[DefaultInstall.NTamd64]\r\nCopyFiles=Drivers_Dir\r\n[Strings]\r\nA=\"caf")
 set(hex "fffe")
 string(LENGTH "${utf16_text}" n)
 math(EXPR last "${n} - 1")
@@ -73,7 +73,7 @@ expect(0 "" "" ${VPCHECK} --ignore=2083,1203 ${WORK}/broken.inf ${WORK}/warned.i
 expect(1 "[^\n]*warned\\.inf\\(4,2\\): warning INF2083: [^\n]*\n" "" ${VPCHECK} --warnings-as-errors ${WORK}/warned.inf)
 expect(0 "" "" ${VPCHECK} --warnings-as-errors ${WORK}/clean.inf)
 # The rules of each mode: no PnpLockdown is a warning in k and u, an error in w.
-file(WRITE ${WORK}/nolock.inf "[Version]\r\nSignature=\"$Windows NT$\"\r\n[DefaultInstall]\r\nCopyFiles=@drv.sys\r\n")
+file(WRITE ${WORK}/nolock.inf "[Version]\r\nSignature=\"$Windows NT$\"\r\n[DefaultInstall.NTamd64]\r\nCopyFiles=@drv.sys\r\n")
 set(nolock "[^\n]*nolock\\.inf\\(1,2\\): ")
 expect(0 "${nolock}warning INF1324: [^\n]*\n" "" ${VPCHECK} --mode k ${WORK}/nolock.inf)
 expect(0 "${nolock}warning INF1324: [^\n]*\n" "" ${VPCHECK} --mode u ${WORK}/nolock.inf)

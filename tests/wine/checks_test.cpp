@@ -312,7 +312,7 @@ TEST_F(Checks, AnOpenedFileIsCheckedByItsName) {
 
 TEST_F(Checks, TheRulesAreOneChoiceKeptInTheSettingsAndTheChecksFollowThem) {
     // An install without PnpLockdown: a warning by the declarative and universal rules, an error by the driver ones.
-    const std::string text = std::string(kTyped) + "[DefaultInstall]\nCopyFiles=@a.sys\n";
+    const std::string text = std::string(kTyped) + "[DefaultInstall.NTamd64]\nCopyFiles=@a.sys\n";
     struct Rules { int command; const char* kept; vp::InfMode mode; const char* count; };
     const Rules rules[] = {
         {IDM_TOOLS_RULES_DRIVER, "Rules=Driver\r\n", vp::InfMode::kDriver, "3 errors, 1 warning"},
@@ -477,7 +477,7 @@ TEST_F(Checks, ALongCheckBehindACommandRunsAsLongWorkAndEscStopsIt) {
 TEST_F(Checks, AnAnsiDocumentsQuotedTextShowsAsItsCharacters) {
     // é as one byte of the ANSI code page: the status line shows the letter, not the byte.
     const std::string path = place_.File("ansi.inf");
-    vptest::WriteFileBytes(path, "[Version]\r\nSignature=\"$Chicago$\"\r\nPnpLockdown=1\r\n[DefaultInstall]\r\n"
+    vptest::WriteFileBytes(path, "[Version]\r\nSignature=\"$Chicago$\"\r\nPnpLockdown=1\r\n[DefaultInstall.NTamd64]\r\n"
                                  "CopyFiles=caf\xE9\r\n");
     HWND opened = Open(path);
     HWND editor = GetDlgItem(opened, IDC_EDITOR);
