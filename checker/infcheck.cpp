@@ -1986,6 +1986,9 @@ private:
     // Windows versions never meet, so sections they name are not compared.
     bool ResolveServiceConflicts() {
         if (letters_[static_cast<size_t>(InfFault::kServiceConflict)] == 'N' || services_.empty()) return true;
+        bool twice = false;
+        if (!SomeNameTwice(services_, [](const ServiceEntry& e) { return e.service; }, twice)) return false;
+        if (!twice) return true;
         if (!LearnArchitectures() || !LearnModelsHomes()) return false;
         std::vector<uint32_t> homes(sections_.size(), kHomeUnknown);
         const auto homeOf = [&](uint32_t from) { return ModelsHomeOf(from, homes); };
@@ -2211,8 +2214,36 @@ private:
     // Two different source files copied to one destination file by any two
     // CopyFiles= sections: whichever install section runs last wins. Install
     // sections of different architectures never run on one system.
+    // Whether any of the names comes twice (as names compare): what the
+    // conflict rules look at first, since most packages name each file and
+    // each service once, and then the platforms need not be worked out.
+    template <typename List, typename NameOf>
+    bool SomeNameTwice(const List& list, NameOf nameOf, bool& twice) {
+        NameTable<bool> seen;
+        seen.Reserve(list.size());
+        twice = false;
+        for (const auto& item : list) {
+            if (Stopped()) return false;
+            const std::string_view name = nameOf(item);
+            if (name.data() == nullptr) continue;
+            bool made = false;
+            seen.Index(name, &made);
+            if (!made) {
+                twice = true;
+                return true;
+            }
+        }
+        return true;
+    }
+
     bool ResolveCopyConflicts(const std::vector<bool>& copied) {
         if (letters_[static_cast<size_t>(InfFault::kCopyConflict)] == 'N' || fileLines_.empty()) return true;
+        bool twice = false;
+        if (!SomeNameTwice(fileLines_, [&](const FileLine& f) {
+                return !copied[f.section] ? std::string_view() : f.destination.empty() ? f.name : f.destination;
+            }, twice))
+            return false;
+        if (!twice) return true;
         if (!LearnArchitectures()) return false;
         std::vector<uint8_t> architectures(sections_.size(), 0);
         for (const uint32_t k : copyRefs_) {
