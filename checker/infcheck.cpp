@@ -498,17 +498,30 @@ bool IsSystemSection(std::string_view name) {
 // or one of the suffixes Windows appends itself (".Services", ".HW", ...).
 bool IsInstallDecoration(std::string_view part) {
     if (part.size() < 2 || !kDecorationStart[static_cast<unsigned char>(part[0])]) return false;
-    static constexpr std::string_view kPlatforms[] = {"", "x86", "amd64", "arm", "arm64", "ia64", "$arch$"};
-    if (StartsNoCase(part, "nt")) {
-        for (const std::string_view platform : kPlatforms)
-            if (EqualNoCase(part.substr(2), platform)) return true;
+    // Asked for every part of every section's name: each is compared only with
+    // the words of its own length.
+    if (Lower(part[0]) == 'n' && Lower(part[1]) == 't') {
+        const std::string_view platform = part.substr(2);
+        switch (platform.size()) {
+        case 0: return true;
+        case 3: return EqualNoCase(platform, "x86") || EqualNoCase(platform, "arm");
+        case 4: return EqualNoCase(platform, "ia64");
+        case 5: return EqualNoCase(platform, "amd64") || EqualNoCase(platform, "arm64");
+        case 6: return EqualNoCase(platform, "$arch$");
+        default: return false;
+        }
     }
-    static constexpr std::string_view kStages[] = {"hw", "services", "coinstallers", "interfaces", "logconfigoverride",
-                                                   "events", "components", "software", "factdef", "wdf", "filters",
-                                                   "remove", "wmi", "security"};
-    for (const std::string_view stage : kStages)
-        if (EqualNoCase(part, stage)) return true;
-    return false;
+    switch (part.size()) {
+    case 2: return EqualNoCase(part, "hw");
+    case 3: return EqualNoCase(part, "wdf") || EqualNoCase(part, "wmi");
+    case 6: return EqualNoCase(part, "events") || EqualNoCase(part, "remove");
+    case 7: return EqualNoCase(part, "filters") || EqualNoCase(part, "factdef");
+    case 8: return EqualNoCase(part, "services") || EqualNoCase(part, "software") || EqualNoCase(part, "security");
+    case 10: return EqualNoCase(part, "interfaces") || EqualNoCase(part, "components");
+    case 12: return EqualNoCase(part, "coinstallers");
+    case 17: return EqualNoCase(part, "logconfigoverride");
+    default: return false;
+    }
 }
 
 // The stage an install section's name ends in (".Services" of [X.NT.Services]),
