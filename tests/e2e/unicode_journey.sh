@@ -17,8 +17,10 @@ open(f"{work}/driver.inf", "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))
 open(f"{work}/expected.inf", "wb").write(b"\xff\xfe" + (text + "\u00f6").encode("utf-16-le"))
 utf8 = text.encode("utf-8")
 jump = utf8.index("[Strings.Fran".encode())
-found = utf8.index("\u00dcn\u00efc\u00f6d\u00e9".encode())
-open(f"{work}/offsets", "w").write(f"{jump} {found} {found + len('Ünïcödé'.encode())}\n")
+# What Find is given: accented small letters (xdotool types a capital it has
+# to map to a spare key as the small letter, now and then, under Wine).
+found = utf8.index("n\u00efc\u00f6d\u00e9".encode())
+open(f"{work}/offsets", "w").write(f"{jump} {found} {found + len('nïcödé'.encode())}\n")
 PY
 read -r jump found found_end < "$work/offsets"
 winpath="Z:${work//\//\\}\\driver.inf"
@@ -49,7 +51,22 @@ keys ctrl+f
 wait_for 10 dialog_open || fail "no find dialog"
 # Slowly: xdotool maps a spare key code for each letter the keyboard map lacks,
 # and at the usual pace a loaded machine once lost letters between the remaps.
-xdotool type --delay 200 "Ünïcödé"
+# A loaded machine still does now and then: the field is read back, and typed
+# again when it does not hold the word (the dialog is ANSI: its text comes in
+# the code page, or in UTF-8 where that is the code page).
+word="nïcödé"
+word_ansi=$(printf '%s' "$word" | iconv -f UTF-8 -t CP1252)
+find_field_holds_word() {
+  local text
+  text=$(probe dialog-text 2001)
+  [ "$text" = "$word" ] || [ "$text" = "$word_ansi" ]
+}
+for _ in 1 2 3; do
+  xdotool type --delay 200 "$word"
+  wait_for 5 find_field_holds_word && break
+  keys End shift+Home Delete
+done
+find_field_holds_word || fail "the find field holds [$(probe dialog-text 2001)], not the word typed"
 keys Return
 wait_output 10 "$found $found_end" probe selection || fail "Find selected $(probe selection), wanted $found $found_end"
 keys Escape
