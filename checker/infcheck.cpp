@@ -441,9 +441,8 @@ struct ByteSet {
     }
 };
 // What the entry scanner acts on: a token's and a quote's marks, a comment,
-// the key's "=" and the commas between fields.
-// It finds the line's end on the way, and while the file's first non-ASCII
-// text is still to be found, each byte that is not ASCII.
+// the key's "=", the commas between fields and the line's end; and, while the
+// file's first non-ASCII text is still to be found, each byte that is not ASCII.
 constexpr ByteSet kEntryMark("%\";=,\r\n");
 constexpr ByteSet kEntryOrHighMark("%\";=,\r\n", true);
 // What may keep a field from being a section's name as written.
@@ -1510,15 +1509,18 @@ private:
         // What makes the INF a primitive driver's, or keeps it from being one.
         inDecoratedUninstall_ = false;
         const bool install = StartsNoCase(name, "defaultinstall"), uninstall = StartsNoCase(name, "defaultuninstall");
-        const std::string_view rest = install ? name.substr(14) : uninstall ? name.substr(16) : std::string_view();
-        if (inf_ && (rest.empty() || EqualNoCase(rest, ".nt")) && (install || uninstall)) {
-            plainDefaultInstalls_.push_back({name, where, {}, false, uninstall});
-        } else if (inf_ && uninstall && NamesArchitecture(rest)) {
-            // LegacyUninstall=1 may stand in the section or in its .Services (as Microsoft's samples have it).
-            const std::string_view stage = StageOf(name);
-            if (stage.empty() || EqualNoCase(stage, "services")) {
-                inDecoratedUninstall_ = true;
-                decoratedUninstalls_.push_back({stage.empty() ? name : name.substr(0, name.size() - 9), where, {}, !stage.empty()});
+        if (inf_ && (install || uninstall)) {
+            const std::string_view rest = name.substr(install ? 14 : 16);
+            if (rest.empty() || EqualNoCase(rest, ".nt")) {
+                plainDefaultInstalls_.push_back({name, where, {}, false, uninstall});
+            } else if (uninstall && NamesArchitecture(rest)) {
+                // LegacyUninstall=1 may stand in the section or in its .Services (as Microsoft's samples have it).
+                const std::string_view stage = StageOf(name);
+                if (stage.empty() || EqualNoCase(stage, "services")) {
+                    inDecoratedUninstall_ = true;
+                    decoratedUninstalls_.push_back(
+                        {name.substr(0, stage.empty() ? name.size() : name.size() - stage.size() - 1), where, {}, !stage.empty()});
+                }
             }
         }
     }
@@ -1999,8 +2001,9 @@ private:
     // Windows versions never meet, so sections they name are not compared.
     bool ResolveServiceConflicts() {
         if (letters_[static_cast<size_t>(InfFault::kServiceConflict)] == 'N' || services_.empty()) return true;
+        // The same install section, or no second one, is the same setup.
         bool twice = false;
-        if (!SomeNameTwice(services_, [](const ServiceEntry& e) { return e.service; }, twice)) return false;
+        if (!SomeServiceSetUpTwice(twice)) return false;
         if (!twice) return true;
         if (!LearnArchitectures() || !LearnModelsHomes()) return false;
         std::vector<uint32_t> homes(sections_.size(), kHomeUnknown);
@@ -2110,19 +2113,8 @@ private:
             hkrLines_.empty())
             return true;
         // Only a service that two install sections set up can have its values set two ways.
-        struct FirstInstall {
-            std::string_view install;
-        };
-        NameTable<FirstInstall> firstInstall;
-        firstInstall.Reserve(services_.size());
         bool twice = false;
-        for (size_t k = 0; k < services_.size() && !twice; ++k) {
-            if ((k & 1023) == 1023 && Stopped()) return false;
-            bool made = false;
-            FirstInstall& first = firstInstall[firstInstall.Index(services_[k].service, &made)];
-            if (made) first.install = services_[k].install;
-            else twice = !EqualNoCase(first.install, services_[k].install);
-        }
+        if (!SomeServiceSetUpTwice(twice)) return false;
         if (!twice) return true;
         if (!LearnArchitectures() || !LearnModelsHomes()) return false;
         // The AddReg= sections of each section, and the HKR lines of each, found by a search.
@@ -2227,24 +2219,37 @@ private:
     // Two different source files copied to one destination file by any two
     // CopyFiles= sections: whichever install section runs last wins. Install
     // sections of different architectures never run on one system.
-    // Whether any of the names comes twice (as names compare): what the
-    // conflict rules look at first, since most packages name each file and
-    // each service once, and then the platforms need not be worked out.
-    template <typename List, typename NameOf>
-    bool SomeNameTwice(const List& list, NameOf nameOf, bool& twice) {
+    // The conflict rules look first whether anything can conflict at all: most
+    // packages copy each file name once and set each service up once, and then
+    // the platforms of every section need not be worked out. False when stopped.
+    bool SomeFileCopiedTwice(const std::vector<bool>& copied, bool& twice) {
         NameTable<bool> seen;
-        seen.Reserve(list.size());
+        seen.Reserve(fileLines_.size());
         twice = false;
-        for (const auto& item : list) {
+        for (const FileLine& f : fileLines_) {
             if (Stopped()) return false;
-            const std::string_view name = nameOf(item);
-            if (name.data() == nullptr) continue;
+            if (!copied[f.section]) continue;
             bool made = false;
-            seen.Index(name, &made);
-            if (!made) {
-                twice = true;
-                return true;
-            }
+            seen.Index(f.destination.empty() ? f.name : f.destination, &made);
+            if (!made) return twice = true;
+        }
+        return true;
+    }
+    // A service that two AddService= lines set up through install sections of
+    // different names.
+    bool SomeServiceSetUpTwice(bool& twice) {
+        struct FirstInstall {
+            std::string_view install;
+        };
+        NameTable<FirstInstall> firstInstall;
+        firstInstall.Reserve(services_.size());
+        twice = false;
+        for (size_t k = 0; k < services_.size() && !twice; ++k) {
+            if ((k & 1023) == 1023 && Stopped()) return false;
+            bool made = false;
+            FirstInstall& first = firstInstall[firstInstall.Index(services_[k].service, &made)];
+            if (made) first.install = services_[k].install;
+            else twice = !EqualNoCase(first.install, services_[k].install);
         }
         return true;
     }
@@ -2252,10 +2257,7 @@ private:
     bool ResolveCopyConflicts(const std::vector<bool>& copied) {
         if (letters_[static_cast<size_t>(InfFault::kCopyConflict)] == 'N' || fileLines_.empty()) return true;
         bool twice = false;
-        if (!SomeNameTwice(fileLines_, [&](const FileLine& f) {
-                return !copied[f.section] ? std::string_view() : f.destination.empty() ? f.name : f.destination;
-            }, twice))
-            return false;
+        if (!SomeFileCopiedTwice(copied, twice)) return false;
         if (!twice) return true;
         if (!LearnArchitectures()) return false;
         std::vector<uint8_t> architectures(sections_.size(), 0);
