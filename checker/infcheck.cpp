@@ -2216,9 +2216,6 @@ private:
         return true;
     }
 
-    // Two different source files copied to one destination file by any two
-    // CopyFiles= sections: whichever install section runs last wins. Install
-    // sections of different architectures never run on one system.
     // The conflict rules look first whether anything can conflict at all: most
     // packages copy each file name once and set each service up once, and then
     // the platforms of every section need not be worked out. False when stopped.
@@ -2254,6 +2251,9 @@ private:
         return true;
     }
 
+    // Two different source files copied to one destination file by any two
+    // CopyFiles= sections: whichever install section runs last wins. Install
+    // sections of different architectures never run on one system.
     bool ResolveCopyConflicts(const std::vector<bool>& copied) {
         if (letters_[static_cast<size_t>(InfFault::kCopyConflict)] == 'N' || fileLines_.empty()) return true;
         bool twice = false;
