@@ -75,7 +75,19 @@ wait_for 10 dialog_gone || fail "the dialog did not close"
 # A letter typed at the end, and the save.
 xdotool mousemove 400 300 click 1
 keys ctrl+End
-type_text "ö"
+# The letter goes through a spare key as the Find's did, and was lost on a
+# loaded machine the same way: the text is read back, and whatever came
+# instead taken back before it is typed again.
+# (A mark after the text keeps its last line end, which $(...) would drop.)
+editor_text() { probe editor-text; printf x; }
+before=$(editor_text)
+holds_the_letter() { local now; now=$(editor_text); [ "$now" = "${before%x}öx" ]; }
+for _ in 1 2 3; do
+  type_text "ö"
+  wait_for 5 holds_the_letter && break
+  [ "$(editor_text)" = "$before" ] || keys BackSpace
+done
+holds_the_letter || fail "the typed letter did not arrive: [$(probe editor-text | tail -n 1)]"
 keys ctrl+s
 wait_for 10 sh -c "cmp -s '$work/driver.inf' '$work/expected.inf'" ||
   fail "saved bytes differ: $(od -c "$work/driver.inf" | tail -n 4)"
