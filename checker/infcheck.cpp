@@ -418,6 +418,58 @@ private:
     size_t count_ = 0;
 };
 
+// The names met so far in one entry, case aside. A name met again in the same
+// entry would only say its fault again at the same line (CopyFiles=R,R,R...
+// half a million times, or one list continued over as many lines): each is
+// kept once, where it first stands. A new entry starts a new round instead of
+// clearing the slots, so an entry of two names costs two looks.
+class EntryNames {
+public:
+    void NewEntry() {
+        count_ = 0;
+        if (++round_ == 0) {  // the rounds wrapped: old marks could pass for this round's
+            std::fill(slots_.begin(), slots_.end(), Slot());
+            round_ = 1;
+        }
+    }
+    // True when `name` was met before in this entry; otherwise it is now.
+    bool Seen(std::string_view name) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        const size_t hash = HashMore(kHashStart, name);
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.round != round_) {
+                slot = {round_, hash, name};
+                ++count_;
+                return false;
+            }
+            if (slot.hash == hash && SameName(slot.name, name)) return true;
+        }
+    }
+
+private:
+    struct Slot {
+        uint32_t round = 0;
+        size_t hash = 0;
+        std::string_view name;
+    };
+    void Grow() {
+        std::vector<Slot> grown(slots_.empty() ? 64 : slots_.size() * 2);
+        const size_t mask = grown.size() - 1;
+        for (const Slot& slot : slots_) {
+            if (slot.round != round_) continue;
+            size_t at = slot.hash & mask;
+            while (grown[at].round == round_) at = (at + 1) & mask;
+            grown[at] = slot;
+        }
+        slots_.swap(grown);
+    }
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    uint32_t round_ = 1;
+};
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -1129,12 +1181,20 @@ private:
             size += part.size();
             for (const char ch : part) h = (h ^ static_cast<unsigned char>(ch)) * kHashPrime;
         }
-        RecentArgument& recent = recentArguments_[(h ^ (h >> 16)) % kRecentArguments];
-        if (recent.argument != UINT32_MAX && recent.raw.size() == size &&
-            std::string_view(recent.raw).substr(0, parts[0].size()) == parts[0] &&
-            std::string_view(recent.raw).substr(parts[0].size(), parts[1].size()) == parts[1] &&
-            std::string_view(recent.raw).substr(parts[0].size() + parts[1].size()) == parts[2])
-            return recent.argument;
+        const size_t set = (h ^ (h >> 16)) % kRecentSets;
+        for (uint8_t way = 0; way < 2; ++way) {
+            const RecentArgument& recent = recentArguments_[set * 2 + way];
+            if (recent.argument != UINT32_MAX && recent.raw.size() == size &&
+                std::string_view(recent.raw).substr(0, parts[0].size()) == parts[0] &&
+                std::string_view(recent.raw).substr(parts[0].size(), parts[1].size()) == parts[1] &&
+                std::string_view(recent.raw).substr(parts[0].size() + parts[1].size()) == parts[2]) {
+                recentWay_[set] = way;
+                return recent.argument;
+            }
+        }
+        // The way not answered from last makes room.
+        recentWay_[set] ^= 1;
+        RecentArgument& recent = recentArguments_[set * 2 + recentWay_[set]];
         recent.raw.assign(parts[0].data(), parts[0].size());
         recent.raw.append(parts[1].data(), parts[1].size()).append(parts[2].data(), parts[2].size());
         recent.argument = ArgumentOf(recent.raw);
@@ -1536,10 +1596,14 @@ private:
             for (size_t k = 0; k < key.size(); ++k) lowered[k] = static_cast<char>(kLower.of[static_cast<unsigned char>(key[k])]);
             word = std::string_view(lowered, key.size());
         }
+        const bool manyTokens = line.tokens.size() > 1;
+        if (manyTokens) entryNames_.NewEntry();
         for (size_t k = 0; k < line.tokens.size(); ++k) {
             if ((k & 1023) == 1023 && Stopped()) return;
             const Span& t = line.tokens[k];
-            tokens_.push_back({std::string_view(text_ + t.begin + 1, t.end - t.begin - 2), Locate(line, t.begin, t.end)});
+            const std::string_view token(text_ + t.begin + 1, t.end - t.begin - 2);
+            if (manyTokens && entryNames_.Seen(token)) continue;
+            tokens_.push_back({token, Locate(line, t.begin, t.end)});
         }
         if (!inSection_) return;
         if (inDecoratedUninstall_ && word == "legacyuninstall" && !line.values.empty())
@@ -1664,10 +1728,13 @@ private:
             services_.push_back({Name(line.values[0]), Name(line.values[2]),
                                  Locate(line, line.values[2].begin, line.values[2].end), current_,
                                  static_cast<uint32_t>(references_.size())});
+        const bool manyValues = line.values.size() > 1;
+        if (manyValues) entryNames_.NewEntry();
         for (size_t f = 0; f < line.values.size(); ++f) {
             if ((f & 1023) == 1023 && Stopped()) return;
             if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
             const std::string_view value = View(line.values[f]);
+            if (manyValues && !value.empty() && entryNames_.Seen(Unquote(value))) continue;
             if (copy && !value.empty() && value.front() == '@' && !HoldsPlaceholder(value)) {  // a file
                 singleCopies_.push_back({value.substr(1), Locate(line, line.values[f].begin, line.values[f].end)});
                 continue;
@@ -2745,8 +2812,12 @@ private:
         std::string raw;
         uint32_t argument = UINT32_MAX;
     };
-    static constexpr size_t kRecentArguments = 64;
-    RecentArgument recentArguments_[kRecentArguments];
+    // Two ways a set: of a few texts quoted in turns, two that share a set
+    // would push each other out at every report.
+    static constexpr size_t kRecentSets = 128;
+    RecentArgument recentArguments_[kRecentSets * 2];
+    uint8_t recentWay_[kRecentSets] = {};  // the way last answered from
+    EntryNames entryNames_;
     std::string lastRaw_;  // the text of the last argument quoted in one part, and where the pool has it
     uint32_t lastArgument_ = UINT32_MAX;
     char letters_[static_cast<size_t>(InfFault::kCount)];

@@ -650,6 +650,32 @@ TEST(InfCheck, ReportsOutOfOrderComeOutByPlace) {
     }
 }
 
+// A name given again in one entry says its fault once, where it first stands,
+// whatever its case or quotes and over any number of continued lines; another
+// entry, or another name, is another report.
+TEST(InfCheck, ANameRepeatedInOneEntryIsReportedOnce) {
+    const struct {
+        InfFault fault;
+        std::string body;
+        const char* marks;
+    } cases[] = {
+        {InfFault::kUndefinedSection, "[A]\nAddReg=R,r,\"R\",R\n", "4:8:1"},
+        {InfFault::kUndefinedSection, "[A]\nCopyFiles=b,\\\nb,\\\nB\n", "4:11:1"},
+        {InfFault::kUndefinedSection, "[A]\nAddReg=R,S,R,S\n", "4:8:1 4:10:1"},
+        {InfFault::kUndefinedSection, "[A]\nAddReg=R\nAddReg=R,R\n", "4:8:1 5:8:1"},
+        {InfFault::kUndefinedToken, "[A]\nX=%u%,%U%,%u%\n", "4:3:3"},
+        {InfFault::kUndefinedToken, "[A]\nX=%u%,%v%\nY=%u%\n", "4:3:3 4:7:3 5:3:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(Marks(Check(kHead + c.body), c.fault), c.marks);
+    }
+    // Half a million of one name in one entry is one report, in the time of a few.
+    std::string many = kHead + "[A]\nAddReg=R";
+    for (int k = 0; k < 500000; ++k) many += ",R";
+    EXPECT_EQ(Marks(Check(many + "\n"), InfFault::kUndefinedSection), "4:8:1");
+}
+
 // A million problems stay within 64 MB: small records, each argument text kept once.
 TEST(InfCheck, AMillionProblemsFitTheBudget) {
     std::string text = kHead + "[A]\n";
