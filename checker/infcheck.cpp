@@ -1728,13 +1728,25 @@ private:
             services_.push_back({Name(line.values[0]), Name(line.values[2]),
                                  Locate(line, line.values[2].begin, line.values[2].end), current_,
                                  static_cast<uint32_t>(references_.size())});
-        const bool manyValues = line.values.size() > 1;
-        if (manyValues) entryNames_.NewEntry();
+        // The set is begun by the second name: most entries name one section.
+        std::string_view firstName;
+        size_t names = 0;
         for (size_t f = 0; f < line.values.size(); ++f) {
             if ((f & 1023) == 1023 && Stopped()) return;
             if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
             const std::string_view value = View(line.values[f]);
-            if (manyValues && !value.empty() && entryNames_.Seen(Unquote(value))) continue;
+            if (!value.empty()) {
+                const std::string_view name = Unquote(value);
+                if (++names == 1) {
+                    firstName = name;
+                } else {
+                    if (names == 2) {
+                        entryNames_.NewEntry();
+                        entryNames_.Seen(firstName);
+                    }
+                    if (entryNames_.Seen(name)) continue;
+                }
+            }
             if (copy && !value.empty() && value.front() == '@' && !HoldsPlaceholder(value)) {  // a file
                 singleCopies_.push_back({value.substr(1), Locate(line, line.values[f].begin, line.values[f].end)});
                 continue;
