@@ -503,6 +503,8 @@ constexpr ByteSet kNameMark("%\n\r@#");
 constexpr ByteSet kDecorationStart("nNhHsScCiIlLeEfFwWrR");
 // A build's placeholder's marks.
 constexpr ByteSet kPlaceholderMark("@#");
+// A %string% or a field broken over lines: not a name as written.
+constexpr ByteSet kTokenOrBreak("%\n\r");
 
 // A build's placeholder: @NAME@ or #NAME# (as $NAME$ and %NAME%), filled in
 // before the INF is used, so never a value to check.
@@ -1009,6 +1011,9 @@ struct ModelsEntry {
     Where where;
     uint32_t firstDecoration, decorations;  // in the decorations table
     uint32_t from;
+    // The name's entry in the names table and its hash, where it is written out (no %string%).
+    uint32_t name = UINT32_MAX;
+    size_t hash = 0;
 };
 
 }  // namespace
@@ -1184,10 +1189,7 @@ private:
         const size_t set = (h ^ (h >> 16)) % kRecentSets;
         for (uint8_t way = 0; way < 2; ++way) {
             const RecentArgument& recent = recentArguments_[set * 2 + way];
-            if (recent.argument != UINT32_MAX && recent.raw.size() == size &&
-                std::string_view(recent.raw).substr(0, parts[0].size()) == parts[0] &&
-                std::string_view(recent.raw).substr(parts[0].size(), parts[1].size()) == parts[1] &&
-                std::string_view(recent.raw).substr(parts[0].size() + parts[1].size()) == parts[2]) {
+            if (recent.argument != UINT32_MAX && recent.raw.size() == size && Spells(recent.raw, parts)) {
                 recentWay_[set] = way;
                 return recent.argument;
             }
@@ -1199,6 +1201,15 @@ private:
         recent.raw.append(parts[1].data(), parts[1].size()).append(parts[2].data(), parts[2].size());
         recent.argument = ArgumentOf(recent.raw);
         return recent.argument;
+    }
+    // Whether `raw` is the three parts one after the other.
+    static bool Spells(const std::string& raw, const std::string_view (&parts)[3]) {
+        size_t at = 0;
+        for (const std::string_view part : parts) {
+            if (!part.empty() && std::memcmp(raw.data() + at, part.data(), part.size()) != 0) return false;
+            at += part.size();
+        }
+        return true;
     }
     uint32_t ArgumentOf(std::string_view raw) {
         QuoteText(raw, codePage_, ansiToUtf8_, quoted_);
@@ -1866,18 +1877,21 @@ private:
             if (Stopped()) return;
             // Kept with a build's placeholder ("NT@INF_ARCH@"): the header has it too.
             const std::string_view decoration = Unquote(View(line.values[f]));
-            if (decoration.empty() || Holds(decoration, '%') || Holds(decoration, '\n') || Holds(decoration, '\r'))
+            if (decoration.empty() || kTokenOrBreak.Any(decoration))
                 continue;
             decorations_.push_back({decoration, Locate(line, line.values[f].begin, line.values[f].end)});
             ++entry.decorations;
         }
-        models_.push_back(entry);
         if (Holds(raw, '%') || HoldsPlaceholder(raw)) {
+            models_.push_back(entry);
             modelsByString_ = true;  // which sections they are, only the strings (or the build) will say
             return;
         }
-        names_[names_.Index(raw)].models = true;
         const size_t rawHash = HashMore(kHashStart, raw);
+        entry.hash = rawHash;
+        entry.name = names_.Index(raw, rawHash, nullptr);
+        names_[entry.name].models = true;
+        models_.push_back(entry);
         for (uint32_t d = 0; d < entry.decorations; ++d) {
             if ((d & 1023) == 1023 && Stopped()) return;
             modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(rawHash, decorations_[entry.firstDecoration + d].first));
@@ -2552,10 +2566,11 @@ private:
     void ResolveModels() {
         for (const ModelsEntry& m : models_) {
             if (Stopped()) return;
-            const std::string_view models = Substituted(Unquote(View(m.models)));
-            if (models.empty() || Holds(models, '%') || HoldsPlaceholder(models)) continue;
-            names_[names_.Index(models)].models = true;
-            const size_t modelsHash = HashMore(kHashStart, models);
+            const bool known = m.name != UINT32_MAX;  // looked up as it was read
+            const std::string_view models = known ? Unquote(View(m.models)) : Substituted(Unquote(View(m.models)));
+            if (!known && (models.empty() || Holds(models, '%') || HoldsPlaceholder(models))) continue;
+            const size_t modelsHash = known ? m.hash : HashMore(kHashStart, models);
+            names_[known ? m.name : names_.Index(models, modelsHash, nullptr)].models = true;
             if (m.decorations == 0) {
                 references_.push_back({Reference::kSection, models, m.where, m.from});
                 continue;
