@@ -470,6 +470,57 @@ private:
     uint32_t round_ = 1;
 };
 
+// The quotes a report's pool holds, found by their text. A slot holds where
+// the pool has a quote, with its hash: the pool already has the text, so a
+// quote costs no copy and no node (a map of a hundred thousand quotes took
+// as long to free as the check took).
+class QuoteIndex {
+public:
+    // Emptied; a big table is let go, or every later check of a small text would wipe it whole.
+    void Clear() {
+        if (slots_.size() > 4096) slots_ = std::vector<Slot>();
+        else std::fill(slots_.begin(), slots_.end(), Slot());
+        count_ = 0;
+    }
+    // Where `pool` has `text` (as ArgumentOf lays it out: two bytes of length, then the text), or UINT32_MAX.
+    uint32_t Find(const std::string& pool, std::string_view text, size_t hash) const {
+        if (slots_.empty()) return UINT32_MAX;
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = hash & mask; slots_[at].where != UINT32_MAX; at = (at + 1) & mask)
+            if (slots_[at].hash == hash && IsAt(pool, slots_[at].where, text)) return slots_[at].where;
+        return UINT32_MAX;
+    }
+    void Insert(uint32_t where, size_t hash) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        Place(slots_, {where, hash});
+        ++count_;
+    }
+
+private:
+    struct Slot {
+        uint32_t where = UINT32_MAX;
+        size_t hash = 0;
+    };
+    static bool IsAt(const std::string& pool, uint32_t where, std::string_view text) {
+        const size_t size = static_cast<unsigned char>(pool[where]) | static_cast<size_t>(static_cast<unsigned char>(pool[where + 1])) << 8;
+        return size == text.size() && pool.compare(where + 2, size, text.data(), size) == 0;
+    }
+    static void Place(std::vector<Slot>& slots, Slot slot) {
+        const size_t mask = slots.size() - 1;
+        size_t at = slot.hash & mask;
+        while (slots[at].where != UINT32_MAX) at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+    void Grow() {
+        std::vector<Slot> grown(slots_.empty() ? 256 : slots_.size() * 2);
+        for (const Slot& slot : slots_)
+            if (slot.where != UINT32_MAX) Place(grown, slot);
+        slots_.swap(grown);
+    }
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -830,8 +881,11 @@ void QuoteText(std::string_view raw, uint16_t codePage,
             AppendEscaped(c, out);
             ++i;
         } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
+            // A run of printable ASCII, the commonest quote whole, at once.
+            size_t run = i + 1;
+            while (run < raw.size() && s[run] >= 0x20 && s[run] < 0x7F) ++run;
+            out.append(raw.data() + i, run - i);
+            i = run;
         } else if (codePage == 1252 || codePage == 28591) {
             const uint32_t code = c >= 0xA0 || codePage == 28591 ? c : kCp1252High[c - 0x80];
             if (code == 0 || code < 0xA0) AppendEscaped(c, out);
@@ -1020,7 +1074,7 @@ struct ModelsEntry {
 
 // What a check collects, kept by an InfChecker from one check to the next.
 struct InfCheckTables {
-    std::unordered_map<std::string, uint32_t> arguments;
+    QuoteIndex arguments;
     BlockList<SectionInfo> sections;  // a block at a time: a vector of half a million moved them all at each growth
     NameTable<NameInfo> names;
     NameSet keys;  // of the current section, for the duplicates
@@ -1035,7 +1089,7 @@ struct InfCheckTables {
 
     // Empty, with the memory of the big ones kept (their elements need no destructor).
     void Clear() {
-        arguments.clear();
+        arguments.Clear();
         sections.clear();
         names.Clear();
         keys = NameSet();
@@ -1064,6 +1118,7 @@ public:
           tokens_(tables.tokens), strings_(tables.strings), copyRefs_(tables.copyRefs), fileLines_(tables.fileLines),
           destinations_(tables.destinations) {
         tables.Clear();
+        std::fill(std::begin(recentArguments_), std::end(recentArguments_), UINT32_MAX);
         for (size_t f = 0; f < static_cast<size_t>(InfFault::kCount); ++f) {
             const InfFault fault = static_cast<InfFault>(f);
             letters_[f] = SeverityLetter(fault, source.mode);
@@ -1164,63 +1219,83 @@ private:
     }
 
     // The argument of a text quoted as written: all a quote can show, and
-    // enough to say it was cut. It may come in parts, put together only when
-    // it is quoted the first time.
+    // enough to say it was cut. It may come in parts.
     uint32_t Argument(std::string_view raw) {
-        // A run of one text, the commonest, is answered by one comparison.
+        // A run of one text, the commonest, is answered by one comparison:
+        // with the pool's quote where the text is its own quote, else with a copy.
         raw = raw.substr(0, kQuoteBytes + 1);
-        if (lastArgument_ != UINT32_MAX && raw == lastRaw_) return lastArgument_;
-        lastRaw_.assign(raw.data(), raw.size());
-        return lastArgument_ = Argument(raw, {}, {});
+        if (lastArgument_ != UINT32_MAX &&
+            (lastPlain_ ? PoolSpells(lastArgument_, {raw, {}, {}}) : raw == lastRaw_))
+            return lastArgument_;
+        lastArgument_ = Argument(raw, {}, {});
+        lastPlain_ = lastAnswerPlain_;
+        if (!lastPlain_) lastRaw_.assign(raw.data(), raw.size());
+        return lastArgument_;
     }
     uint32_t Argument(std::string_view a, std::string_view b, std::string_view c) {
         // Reports quote one text in a run, or a few in turns ([M.NTamd64],
-        // [M.NTx86], ... for each [Manufacturer] entry): the text as written
-        // finds its quote here, without quoting it again and looking the quote up.
+        // [M.NTx86], ... for each [Manufacturer] entry): a text that is its
+        // own quote is found here, by its parts, against the quote in the pool.
         std::string_view parts[3] = {a, b, c};
-        size_t left = kQuoteBytes + 1, size = 0;
+        size_t left = kQuoteBytes + 1;
         size_t h = kHashStart;
         for (std::string_view& part : parts) {
             part = part.substr(0, left);
             left -= part.size();
-            size += part.size();
             for (const char ch : part) h = (h ^ static_cast<unsigned char>(ch)) * kHashPrime;
         }
         const size_t set = (h ^ (h >> 16)) % kRecentSets;
         for (uint8_t way = 0; way < 2; ++way) {
-            const RecentArgument& recent = recentArguments_[set * 2 + way];
-            if (recent.argument != UINT32_MAX && recent.raw.size() == size && Spells(recent.raw, parts)) {
+            const uint32_t recent = recentArguments_[set * 2 + way];
+            if (recent != UINT32_MAX && PoolSpells(recent, parts)) {
                 recentWay_[set] = way;
-                return recent.argument;
+                lastAnswerPlain_ = true;
+                return recent;
             }
         }
-        // The way not answered from last makes room.
-        recentWay_[set] ^= 1;
-        RecentArgument& recent = recentArguments_[set * 2 + recentWay_[set]];
-        recent.raw.assign(parts[0].data(), parts[0].size());
-        recent.raw.append(parts[1].data(), parts[1].size()).append(parts[2].data(), parts[2].size());
-        recent.argument = ArgumentOf(recent.raw);
-        return recent.argument;
+        std::string_view whole = parts[0];
+        if (!parts[1].empty() || !parts[2].empty()) {
+            joined_.assign(parts[0].data(), parts[0].size());
+            joined_.append(parts[1].data(), parts[1].size()).append(parts[2].data(), parts[2].size());
+            whole = joined_;
+        }
+        bool plain = false;
+        const uint32_t argument = ArgumentOf(whole, &plain);
+        lastAnswerPlain_ = plain;
+        if (plain) {
+            // The way not answered from last makes room.
+            recentWay_[set] ^= 1;
+            recentArguments_[set * 2 + recentWay_[set]] = argument;
+        }
+        return argument;
     }
-    // Whether `raw` is the three parts one after the other.
-    static bool Spells(const std::string& raw, const std::string_view (&parts)[3]) {
-        size_t at = 0;
+    // Whether the quote at `at` in the pool is the three parts one after the other.
+    bool PoolSpells(uint32_t at, const std::string_view (&parts)[3]) const {
+        const std::string& pool = report_.arguments;
+        const size_t size = static_cast<unsigned char>(pool[at]) | static_cast<size_t>(static_cast<unsigned char>(pool[at + 1])) << 8;
+        if (size != parts[0].size() + parts[1].size() + parts[2].size()) return false;
+        const char* text = pool.data() + at + 2;
         for (const std::string_view part : parts) {
-            if (!part.empty() && std::memcmp(raw.data() + at, part.data(), part.size()) != 0) return false;
-            at += part.size();
+            if (!part.empty() && std::memcmp(text, part.data(), part.size()) != 0) return false;
+            text += part.size();
         }
         return true;
     }
-    uint32_t ArgumentOf(std::string_view raw) {
-        QuoteText(raw, codePage_, ansiToUtf8_, quoted_);
-        const std::string_view text = std::string_view(quoted_).substr(0, kArgumentCapacity);
-        const auto found = arguments_.find(quoted_);
-        if (found != arguments_.end()) return found->second;
+    // `plain` says whether the text was its own quote.
+    uint32_t ArgumentOf(std::string_view raw, bool* plainText = nullptr) {
+        // Printable ASCII short enough is its own quote, looked up as it stands.
+        const bool plain = raw.size() <= kQuoteBytes &&
+                           std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+        if (plainText) *plainText = plain;
+        if (!plain) QuoteText(raw, codePage_, ansiToUtf8_, quoted_);
+        const std::string_view text = plain ? raw : std::string_view(quoted_).substr(0, kArgumentCapacity);
+        const size_t hash = std::hash<std::string_view>()(text);
+        const uint32_t found = arguments_.Find(report_.arguments, text, hash);
+        if (found != UINT32_MAX) return found;
         const uint32_t at = static_cast<uint32_t>(report_.arguments.size());
-        report_.arguments += static_cast<char>(text.size() & 0xFF);
-        report_.arguments += static_cast<char>(text.size() >> 8);
-        report_.arguments.append(text.data(), text.size());
-        arguments_.emplace(quoted_, at);
+        const char size[2] = {static_cast<char>(text.size() & 0xFF), static_cast<char>(text.size() >> 8)};
+        report_.arguments.append(size, 2).append(text.data(), text.size());
+        arguments_.Insert(at, hash);
         return at;
     }
 
@@ -2834,24 +2909,23 @@ private:
     uint32_t lastFound_ = NameTable<NameInfo>::kMissing;
     // A message's text composed for Add, which copies it: one buffer for all.
     std::string scratch_;
-    // The last argument's text and where the pool has it: many reports in a row quote one name.
-    struct RecentArgument {
-        std::string raw;
-        uint32_t argument = UINT32_MAX;
-    };
-    // Two ways a set: of a few texts quoted in turns, two that share a set
-    // would push each other out at every report.
+    // Where the pool has a few texts quoted lately, each its own quote. Two
+    // ways a set: of a few texts quoted in turns, two that share a set would
+    // push each other out at every report.
     static constexpr size_t kRecentSets = 128;
-    RecentArgument recentArguments_[kRecentSets * 2];
+    uint32_t recentArguments_[kRecentSets * 2];
     uint8_t recentWay_[kRecentSets] = {};  // the way last answered from
+    std::string joined_;  // a text given in parts, put together
     EntryNames entryNames_;
     std::string lastRaw_;  // the text of the last argument quoted in one part, and where the pool has it
     uint32_t lastArgument_ = UINT32_MAX;
+    bool lastPlain_ = false;        // that text was its own quote (and lastRaw_ is not kept)
+    bool lastAnswerPlain_ = false;  // the last answer of Argument in parts was a text that is its own quote
     char letters_[static_cast<size_t>(InfFault::kCount)];
     const std::atomic<bool>* stop_;
     InfReport report_;
     BlockList<InfProblem>& problems_;  // as found; Finish puts them in order into the report
-    std::unordered_map<std::string, uint32_t>& arguments_;
+    QuoteIndex& arguments_;
     uint32_t lineNumber_ = 1;
 
     BlockList<SectionInfo>& sections_;

@@ -676,6 +676,29 @@ TEST(InfCheck, ANameRepeatedInOneEntryIsReportedOnce) {
     EXPECT_EQ(Marks(Check(many + "\n"), InfFault::kUndefinedSection), "4:8:1");
 }
 
+// Each report quotes its own text, however often and in whatever order the
+// texts come: names in turns (more than the quotes kept at hand), one name in
+// a run, a name put together from parts ([Manufacturer]'s models and their
+// decorations), and a name with a tab beside one that spells its escape (the
+// two quote alike).
+TEST(InfCheck, EachReportQuotesItsOwnText) {
+    std::string text = kHead + "[Manufacturer]\nM=Std,NTamd64,NTx86\nN=Std,NTamd64\n[A]\n";
+    std::vector<std::string> names;
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < 600; ++k) names.push_back("R" + std::to_string(k * 7919 % 600));
+    for (int k = 0; k < 5; ++k) names.push_back("Same");
+    names.push_back("A\tB");
+    names.push_back("A\\tB");
+    for (const std::string& name : names) text += "AddReg=" + name + "\n";
+    const vp::InfReport report = Check(text);
+    std::vector<std::string> quoted;
+    for (const vp::InfProblem& p : report.problems)
+        if (p.fault == InfFault::kUndefinedSection) quoted.push_back(std::string(vp::InfProblemArgument(report, p)));
+    std::vector<std::string> expected = {"Std.NTamd64", "Std.NTx86", "Std.NTamd64"};
+    for (const std::string& name : names) expected.push_back(name == "A\tB" ? "A\\tB" : name);
+    EXPECT_EQ(quoted, expected);
+}
+
 // A million problems stay within 64 MB: small records, each argument text kept once.
 TEST(InfCheck, AMillionProblemsFitTheBudget) {
     std::string text = kHead + "[A]\n";
