@@ -60,6 +60,14 @@ std::vector<Shape> HostileShapes() {
     while (t.size() < (1u << 20)) t += "R,";
     shapes.push_back({"line naming one missing section 500,000 times", t + "\r\n"});
 
+    t = std::string(kHead) + "[A]\r\nAddReg=R0";
+    for (int k = 1; t.size() < (1u << 20); ++k) t += ",R" + std::to_string(k);
+    shapes.push_back({"line naming 150,000 missing sections", t + "\r\n"});
+
+    t = std::string(kHead) + "[A]\r\nX=%u0%";
+    for (int k = 1; t.size() < (1u << 20); ++k) t += ",%u" + std::to_string(k) + "%";
+    shapes.push_back({"line of 110,000 distinct undefined tokens", t + "\r\n"});
+
     t = std::string(kHead) + "[Manufacturer]\r\n";
     for (int k = 0; t.size() < (1u << 20); ++k) t += "%M%=M" + std::to_string(k % 7) + ",NTamd64,NTx86,NTarm64\r\n";
     shapes.push_back({"[Manufacturer] of 40,000 entries", t});

@@ -1118,7 +1118,6 @@ public:
           tokens_(tables.tokens), strings_(tables.strings), copyRefs_(tables.copyRefs), fileLines_(tables.fileLines),
           destinations_(tables.destinations) {
         tables.Clear();
-        std::fill(std::begin(recentArguments_), std::end(recentArguments_), UINT32_MAX);
         for (size_t f = 0; f < static_cast<size_t>(InfFault::kCount); ++f) {
             const InfFault fault = static_cast<InfFault>(f);
             letters_[f] = SeverityLetter(fault, source.mode);
@@ -1245,12 +1244,13 @@ private:
             for (const char ch : part) h = (h ^ static_cast<unsigned char>(ch)) * kHashPrime;
         }
         const size_t set = (h ^ (h >> 16)) % kRecentSets;
+        const uint32_t check = static_cast<uint32_t>(h);  // tells most others apart without a look at the pool
         for (uint8_t way = 0; way < 2; ++way) {
-            const uint32_t recent = recentArguments_[set * 2 + way];
-            if (recent != UINT32_MAX && PoolSpells(recent, parts)) {
+            const RecentArgument& recent = recentArguments_[set * 2 + way];
+            if (recent.at != UINT32_MAX && recent.check == check && PoolSpells(recent.at, parts)) {
                 recentWay_[set] = way;
                 lastAnswerPlain_ = true;
-                return recent;
+                return recent.at;
             }
         }
         std::string_view whole = parts[0];
@@ -1265,7 +1265,7 @@ private:
         if (plain) {
             // The way not answered from last makes room.
             recentWay_[set] ^= 1;
-            recentArguments_[set * 2 + recentWay_[set]] = argument;
+            recentArguments_[set * 2 + recentWay_[set]] = {argument, check};
         }
         return argument;
     }
@@ -2913,7 +2913,11 @@ private:
     // ways a set: of a few texts quoted in turns, two that share a set would
     // push each other out at every report.
     static constexpr size_t kRecentSets = 128;
-    uint32_t recentArguments_[kRecentSets * 2];
+    struct RecentArgument {
+        uint32_t at = UINT32_MAX;  // in the pool
+        uint32_t check = 0;        // the low bits of the text's hash
+    };
+    RecentArgument recentArguments_[kRecentSets * 2];
     uint8_t recentWay_[kRecentSets] = {};  // the way last answered from
     std::string joined_;  // a text given in parts, put together
     EntryNames entryNames_;
