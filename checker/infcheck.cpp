@@ -1815,22 +1815,21 @@ private:
                                  Locate(line, line.values[2].begin, line.values[2].end), current_,
                                  static_cast<uint32_t>(references_.size())});
         // The set is begun by the second name: most entries name one section.
-        std::string_view firstName;
+        std::string_view firstValue;
         size_t names = 0;
         for (size_t f = 0; f < line.values.size(); ++f) {
             if ((f & 1023) == 1023 && Stopped()) return;
             if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
             const std::string_view value = View(line.values[f]);
             if (!value.empty()) {
-                const std::string_view name = Unquote(value);
                 if (++names == 1) {
-                    firstName = name;
+                    firstValue = value;
                 } else {
                     if (names == 2) {
                         entryNames_.NewEntry();
-                        entryNames_.Seen(firstName);
+                        entryNames_.Seen(Unquote(firstValue));
                     }
-                    if (entryNames_.Seen(name)) continue;
+                    if (entryNames_.Seen(Unquote(value))) continue;
                 }
             }
             if (copy && !value.empty() && value.front() == '@' && !HoldsPlaceholder(value)) {  // a file
