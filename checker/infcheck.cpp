@@ -2292,8 +2292,11 @@ private:
             if (r.section != NameTable<NameInfo>::kMissing) addRegs.push_back({r.from, r.section});
         }
         std::sort(addRegs.begin(), addRegs.end());
-        std::stable_sort(hkrLines_.begin(), hkrLines_.end(),
-                         [](const RegistryLine& a, const RegistryLine& b) { return a.section < b.section; });
+        std::vector<const RegistryLine*> hkrLines;  // by section
+        hkrLines.reserve(hkrLines_.size());
+        for (const RegistryLine& line : hkrLines_) hkrLines.push_back(&line);
+        std::stable_sort(hkrLines.begin(), hkrLines.end(),
+                         [](const RegistryLine* a, const RegistryLine* b) { return a->section < b->section; });
         std::vector<uint32_t> homes(sections_.size(), kHomeUnknown);
         const auto homeOf = [&](uint32_t from) { return ModelsHomeOf(from, homes); };
         struct Setting {
@@ -2320,9 +2323,10 @@ private:
                 for (char& c : path) c = Lower(c);
                 (path += '\0') += std::to_string(reg->second);
                 if (!read.insert(path).second) continue;
-                auto line = std::lower_bound(hkrLines_.begin(), hkrLines_.end(), reg->second,
-                                             [](const RegistryLine& l, uint32_t s) { return l.section < s; });
-                for (; line != hkrLines_.end() && line->section == reg->second; ++line) {
+                auto at = std::lower_bound(hkrLines.begin(), hkrLines.end(), reg->second,
+                                           [](const RegistryLine* l, uint32_t s) { return l->section < s; });
+                for (; at != hkrLines.end() && (*at)->section == reg->second; ++at) {
+                    const RegistryLine* line = *at;
                     if (Stopped()) return false;
                     if (Holds(line->subkey, '%') || Holds(line->value, '%') || Holds(line->setting, '%')) continue;
                     path.assign(e.service.data(), e.service.size());
@@ -2979,7 +2983,7 @@ private:
         std::string_view value;
         Where where;
     };
-    std::vector<ServiceBinary> serviceBinaries_;
+    BlockList<ServiceBinary> serviceBinaries_;
     struct ServiceEntry {
         std::string_view service, install;  // AddService=service,flags,install
         Where where;
@@ -2988,7 +2992,7 @@ private:
         // resolved, it says which section that is without another look-up.
         uint32_t reference;
     };
-    std::vector<ServiceEntry> services_;
+    BlockList<ServiceEntry> services_;
     struct EmptyKey {
         uint32_t section;
         std::string_view key;
@@ -3000,7 +3004,9 @@ private:
         std::string_view root, subkey, value, setting;  // setting: the flags and the data, as written
         Where where;
     };
-    std::vector<RegistryLine> registryLines_, hkrLines_;
+    // Lists that grow a block at a time: a vector of these moved every line it
+    // held at each growth, into memory not yet touched.
+    BlockList<RegistryLine> registryLines_, hkrLines_;
     NameTable<uint8_t> decorated_;
     bool learnedArchitectures_ = false;
     NameTable<uint32_t> modelsHome_;
