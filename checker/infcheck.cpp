@@ -8,6 +8,8 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -236,19 +238,22 @@ using NameSet = std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual>;
 // A list that grows a block at a time. A vector of a million references grows
 // by copying all of them into memory not yet touched, milliseconds in which no
 // stop is looked at; here each block is new and nothing moves. Cleared, it
-// keeps its blocks for the next check.
+// keeps its blocks for the next check. A block's room is left untouched until
+// it is used: a small text's check fills a few pages, not a block of each list.
 template <typename T, size_t kBlockSize = 4096>
 class BlockList {
+    static_assert(std::is_trivially_destructible_v<T>, "a cleared list leaves its elements as they are");
+
 public:
     static constexpr size_t kBlock = kBlockSize;
 
     void push_back(const T& value) {
-        if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
-        blocks_[size_ / kBlock][size_ % kBlock] = value;
+        if (size_ == blocks_.size() * kBlock) blocks_.emplace_back(static_cast<T*>(::operator new(kBlock * sizeof(T))));
+        new (blocks_[size_ / kBlock].get() + size_ % kBlock) T(value);
         ++size_;
     }
-    T& operator[](size_t k) { return blocks_[k / kBlock][k % kBlock]; }
-    const T& operator[](size_t k) const { return blocks_[k / kBlock][k % kBlock]; }
+    T& operator[](size_t k) { return blocks_[k / kBlock].get()[k % kBlock]; }
+    const T& operator[](size_t k) const { return blocks_[k / kBlock].get()[k % kBlock]; }
     T& back() { return (*this)[size_ - 1]; }
     const T& front() const { return (*this)[0]; }
     const T& back() const { return (*this)[size_ - 1]; }
@@ -271,7 +276,10 @@ public:
     Iterator<const BlockList, const T> end() const { return {this, size_}; }
 
 private:
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    struct FreeBlock {
+        void operator()(T* block) const { ::operator delete(static_cast<void*>(block)); }
+    };
+    std::vector<std::unique_ptr<T, FreeBlock>> blocks_;
     size_t size_ = 0;
 };
 
