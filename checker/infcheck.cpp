@@ -434,7 +434,7 @@ private:
 class EntryNames {
 public:
     void NewEntry() {
-        count_ = 0;
+        names_.clear();
         if (++round_ == 0) {  // the rounds wrapped: old marks could pass for this round's
             std::fill(slots_.begin(), slots_.end(), Slot());
             round_ = 1;
@@ -442,25 +442,27 @@ public:
     }
     // True when `name` was met before in this entry; otherwise it is now.
     bool Seen(std::string_view name) {
-        if ((count_ + 1) * 2 > slots_.size()) Grow();
-        const size_t hash = HashMore(kHashStart, name);
+        if ((names_.size() + 1) * 2 > slots_.size()) Grow();
+        const uint32_t hash = static_cast<uint32_t>(HashMore(kHashStart, name));
         const size_t mask = slots_.size() - 1;
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
             Slot& slot = slots_[at];
             if (slot.round != round_) {
-                slot = {round_, hash, name};
-                ++count_;
+                slot = {round_, hash, static_cast<uint32_t>(names_.size())};
+                names_.push_back(name);
                 return false;
             }
-            if (slot.hash == hash && SameName(slot.name, name)) return true;
+            if (slot.hash == hash && SameName(names_[slot.name], name)) return true;
         }
     }
 
 private:
+    // Twelve bytes: an entry of a hundred thousand distinct names fills a
+    // table of half a million slots, each new to the check.
     struct Slot {
         uint32_t round = 0;
-        size_t hash = 0;
-        std::string_view name;
+        uint32_t hash = 0;
+        uint32_t name = 0;  // in names_
     };
     void Grow() {
         std::vector<Slot> grown(slots_.empty() ? 64 : slots_.size() * 2);
@@ -474,7 +476,7 @@ private:
         slots_.swap(grown);
     }
     std::vector<Slot> slots_;
-    size_t count_ = 0;
+    std::vector<std::string_view> names_;  // of this entry, as met
     uint32_t round_ = 1;
 };
 
@@ -494,20 +496,21 @@ public:
     uint32_t Find(const std::string& pool, std::string_view text, size_t hash) const {
         if (slots_.empty()) return UINT32_MAX;
         const size_t mask = slots_.size() - 1;
-        for (size_t at = hash & mask; slots_[at].where != UINT32_MAX; at = (at + 1) & mask)
-            if (slots_[at].hash == hash && IsAt(pool, slots_[at].where, text)) return slots_[at].where;
+        for (size_t at = static_cast<uint32_t>(hash) & mask; slots_[at].where != UINT32_MAX; at = (at + 1) & mask)
+            if (slots_[at].hash == static_cast<uint32_t>(hash) && IsAt(pool, slots_[at].where, text))
+                return slots_[at].where;
         return UINT32_MAX;
     }
     void Insert(uint32_t where, size_t hash) {
         if ((count_ + 1) * 2 > slots_.size()) Grow();
-        Place(slots_, {where, hash});
+        Place(slots_, {where, static_cast<uint32_t>(hash)});
         ++count_;
     }
 
 private:
     struct Slot {
         uint32_t where = UINT32_MAX;
-        size_t hash = 0;
+        uint32_t hash = 0;  // the low half of the text's: it only tells most others apart
     };
     static bool IsAt(const std::string& pool, uint32_t where, std::string_view text) {
         const size_t size = static_cast<unsigned char>(pool[where]) | static_cast<size_t>(static_cast<unsigned char>(pool[where + 1])) << 8;
