@@ -935,7 +935,10 @@ struct LineParts {
     // Blocks: one entry of half a million fields or tokens grows without copying them.
     BlockList<Span> values;
     BlockList<Span> tokens;  // "%name%", percents included
-    std::vector<std::pair<size_t, uint32_t>> segments;  // each physical line's start and number
+    // Each physical line's start; they are numbered on from firstLine. A
+    // block at a time: a line continued 150,000 times moved them all at each growth.
+    BlockList<size_t> segments;
+    uint32_t firstLine = 0;
     mutable size_t lastSegment = 0;  // where Locate last found a place
     size_t lastEnd = SIZE_MAX;  // the last physical line's end, once the reader has found it
 
@@ -1203,7 +1206,7 @@ private:
         // one, or the next, is most often the answer.
         size_t k = line.lastSegment;
         const auto holds = [&](size_t at) {
-            return line.segments[at].first <= begin && (at + 1 == line.segments.size() || begin < line.segments[at + 1].first);
+            return line.segments[at] <= begin && (at + 1 == line.segments.size() || begin < line.segments[at + 1]);
         };
         if (line.segments.size() == 1) {
             k = 0;
@@ -1211,11 +1214,13 @@ private:
             if (k + 1 < line.segments.size() && holds(k + 1)) {
                 ++k;
             } else {
-                const auto after = std::upper_bound(line.segments.begin(), line.segments.end(), begin,
-                                                    [](size_t offset, const std::pair<size_t, uint32_t>& segment) {
-                                                        return offset < segment.first;
-                                                    });
-                k = after == line.segments.begin() ? 0 : static_cast<size_t>(after - line.segments.begin()) - 1;
+                // The last segment that starts at or before `begin`.
+                size_t low = 0, high = line.segments.size();
+                while (high - low > 1) {
+                    const size_t middle = low + (high - low) / 2;
+                    (line.segments[middle] <= begin ? low : high) = middle;
+                }
+                k = low;
             }
             line.lastSegment = k;
         }
@@ -1224,7 +1229,7 @@ private:
         const size_t stop = k + 1 == line.segments.size() && line.lastEnd != SIZE_MAX && begin < last
                                 ? std::min(last, line.lastEnd)
                                 : LineEnd(begin, last);
-        return {line.segments[k].second, static_cast<uint32_t>(begin - line.segments[k].first + 1),
+        return {line.firstLine + static_cast<uint32_t>(k), static_cast<uint32_t>(begin - line.segments[k] + 1),
                 static_cast<uint32_t>(stop - begin)};
     }
 
@@ -1444,7 +1449,8 @@ private:
         for (;;) {
             if (Stopped()) return;
             const size_t s = at;
-            line.segments.push_back({s, lineNumber_});
+            if (line.segments.empty()) line.firstLine = lineNumber_;
+            line.segments.push_back(s);
             line.lastEnd = SIZE_MAX;
             ++lineNumber_;
             // The physical line's end, and the next one's start in `at`, once found.
@@ -2732,7 +2738,7 @@ private:
 
     void OnIniEntry(const LineParts& line) {
         if (!inSection_) {
-            if (!warnedOutside_) Add(InfFault::kIniOutsideSection, Locate(line, line.segments[0].first, length_), {});
+            if (!warnedOutside_) Add(InfFault::kIniOutsideSection, Locate(line, line.segments[0], length_), {});
             warnedOutside_ = true;
             return;
         }
