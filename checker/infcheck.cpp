@@ -476,7 +476,7 @@ private:
         slots_.swap(grown);
     }
     std::vector<Slot> slots_;
-    std::vector<std::string_view> names_;  // of this entry, as met
+    BlockList<std::string_view> names_;  // of this entry, as met
     uint32_t round_ = 1;
 };
 
@@ -1145,17 +1145,22 @@ public:
 
     InfReport Run() {
         if (inf_ && !SizeNames()) return std::move(report_);
-        size_t at = 0;
-        LineParts line;
-        while (at < length_) {
-            // Every line (and every physical line of a long entry): a key typed
-            // meanwhile waits for a stopped check no longer than one line takes.
-            if (Stopped()) return std::move(report_);
-            ReadLine(at, line);
-            if (Stopped()) return std::move(report_);  // ReadLine gives up inside a long line
-            if (line.kind == LineParts::kHeader) OnHeader(line);
-            else if (line.kind == LineParts::kEntry) OnEntry(line);
+        {
+            size_t at = 0;
+            LineParts line;
+            while (at < length_) {
+                // Every line (and every physical line of a long entry): a key typed
+                // meanwhile waits for a stopped check no longer than one line takes.
+                if (Stopped()) return std::move(report_);
+                ReadLine(at, line);
+                if (Stopped()) return std::move(report_);  // ReadLine gives up inside a long line
+                if (line.kind == LineParts::kHeader) OnHeader(line);
+                else if (line.kind == LineParts::kEntry) OnEntry(line);
+            }
         }
+        // What the longest entry needed (its fields, its names: megabytes for
+        // one of half a million) is let go before the second pass fills its tables.
+        entryNames_ = EntryNames();
         if (Stopped()) return std::move(report_);
         if (nonAsciiText_.line) Add(InfFault::kNonAsciiText, nonAsciiText_, nonAsciiRun_);
         else if (nonAsciiComment_.line) Add(InfFault::kNonAsciiComment, nonAsciiComment_, {});
