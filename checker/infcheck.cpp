@@ -830,6 +830,7 @@ int DaysInMonth(uint32_t month, uint32_t year) {
 // How much of a name or value a message quotes: a key of a megabyte would
 // otherwise fill the window's status line and every line vpcheck prints.
 constexpr size_t kQuoteBytes = 120;
+constexpr size_t kUnindexedQuoteBytes = 16;
 
 void AppendUtf8(uint32_t code, std::string& out) {
     if (code < 0x80) {
@@ -1310,13 +1311,18 @@ private:
         if (plainText) *plainText = plain;
         if (!plain) QuoteText(raw, codePage_, ansiToUtf8_, quoted_);
         const std::string_view text = plain ? raw : std::string_view(quoted_).substr(0, kArgumentCapacity);
-        const size_t hash = std::hash<std::string_view>()(text);
-        const uint32_t found = arguments_.Find(report_.arguments, text, hash);
-        if (found != UINT32_MAX) return found;
+        // A short name is kept again rather than looked up: its copy costs
+        // less than its slot in the index, and a run of one is found by Argument.
+        const bool indexed = !plain || text.size() > kUnindexedQuoteBytes;
+        const size_t hash = indexed ? std::hash<std::string_view>()(text) : 0;
+        if (indexed) {
+            const uint32_t found = arguments_.Find(report_.arguments, text, hash);
+            if (found != UINT32_MAX) return found;
+        }
         const uint32_t at = static_cast<uint32_t>(report_.arguments.size());
         const char size[2] = {static_cast<char>(text.size() & 0xFF), static_cast<char>(text.size() >> 8)};
         report_.arguments.append(size, 2).append(text.data(), text.size());
-        arguments_.Insert(at, hash);
+        if (indexed) arguments_.Insert(at, hash);
         return at;
     }
 
