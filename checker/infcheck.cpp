@@ -135,6 +135,9 @@ const Rule kRules[] = {
      "Windows still runs it"},
     {InfFault::kNotPrimitive, "INF1420", 0, "[",
      "] is not decorated for an architecture, so Windows cannot install this INF as a primitive driver"},
+    {InfFault::kNoAssociatedService, "INF1296", 0, "device ",
+     " is given no service: its .Services section needs AddService= "
+     "(AddService=,2 for a device without a driver of its own)"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -979,6 +982,7 @@ struct SectionInfo {
     Where where;
     uint32_t entry;  // its name's in the names table: a header of a megabyte is hashed once
     bool hasInclude = false;
+    bool addsService = false;  // it has an AddService= line
     // Its entries, in any order: two sections that say the same have the same sum.
     uint64_t content = 0;
     uint8_t serviceKeys = 0;  // which of kServiceKeys it has, one bit each
@@ -1828,15 +1832,24 @@ private:
         const Directive* directive = FindDirective(word);
         if (!directive) {
             // Any entry may be a models section's: resolved once [Manufacturer] has named them.
-            if (mayBeModels_ && !line.values.empty()) candidates_.push_back({Reference::kInstall, Name(line.values[0]),
-                                                             Locate(line, line.values[0].begin, line.values[0].end), current_});
+            if (mayBeModels_ && !line.values.empty()) {
+                candidates_.push_back({Reference::kInstall, Name(line.values[0]),
+                                       Locate(line, line.values[0].begin, line.values[0].end), current_});
+                // The device's hardware ID, else its first compatible ID.
+                std::string_view id;
+                for (size_t f = 1; f < line.values.size() && f < 8 && id.empty(); ++f) id = Unquote(Trim(View(line.values[f])));
+                hardware_.push_back(id);
+            }
             return;
         }
         if (word == "addinterface" && !line.values.empty()) CheckGuid(line, line.values[0]);
         if (directive->fields == 0 && line.values.size() == 1 && View(line.values[0]).empty())
             Add(InfFault::kNoSectionName, Locate(line, line.key.begin, line.key.end), key);
         const bool copy = word == "copyfiles";
-        if (word == "addservice") CheckServiceName(line);
+        if (word == "addservice") {
+            CheckServiceName(line);
+            if (inSection_) sections_[current_].addsService = true;
+        }
         if (word == "addservice" && line.values.size() >= 3 && !Name(line.values[2]).empty() &&
             !Name(line.values[0]).empty())
             services_.push_back({Name(line.values[0]), Name(line.values[2]),
@@ -2115,7 +2128,7 @@ private:
                 if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
             }
         }
-        return ResolveRegistryRoots() && ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceRegistryConflicts() && ResolveServiceKeys() && ResolveRegistryConflicts() && ResolveStrings() && ResolveDevices() &&
+        return ResolveRegistryRoots() && ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceRegistryConflicts() && ResolveServiceKeys() && ResolveRegistryConflicts() && ResolveStrings() && ResolveDevices() && ResolveDeviceServices() &&
                ResolveRegistry();
     }
 
@@ -2636,6 +2649,61 @@ private:
         return true;
     }
 
+    // Every device a models section lists is given a service: the .Services
+    // section of the install section Windows picks for the models section's
+    // platform has AddService= (a device without a driver of its own says
+    // AddService=,2). Which of several services is the device's own (flag 0x2)
+    // is not asked: a class may bring the function driver itself, as modems do,
+    // and the INF then sets up only a filter. An extension INF adds to a device
+    // another INF installs, the network classes' components are no devices, and
+    // a section that includes or needs another INF's may get its service there:
+    // none of them is reported.
+    bool ResolveDeviceServices() {
+        if (letters_[static_cast<size_t>(InfFault::kNoAssociatedService)] == 'N' || !manufacturerWhere_.line) return true;
+        if (className_.where.line) {
+            const std::string_view name = Resolved(className_);
+            for (const std::string_view noDevices : {"extension", "netservice", "nettrans", "netclient"})
+                if (EqualNoCase(name, noDevices)) return true;
+        }
+        std::vector<bool> needs;  // the sections with Needs=
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.kind != Reference::kNeeds) continue;
+            if (needs.empty()) needs.assign(sections_.size(), false);
+            needs[r.from] = true;
+        }
+        const auto open = [&](uint32_t section) { return sections_[section].hasInclude || (!needs.empty() && needs[section]); };
+        const auto sectionOf = [&](uint32_t entry) {
+            return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
+        };
+        static constexpr std::string_view kPlatforms[] = {"NTx86", "NTamd64", "NTarm", "NTarm64", "NTia64"};
+        for (size_t k = 0; k < candidates_.size(); ++k) {
+            if (Stopped()) return false;
+            const Reference& r = candidates_[k];
+            const uint32_t models = sections_[r.from].entry;
+            if (r.name.empty() || models == NameTable<NameInfo>::kMissing || !names_[models].models) continue;
+            size_t base = 0;
+            const uint8_t architecture = ArchitectureOf(sections_[r.from].name, base);
+            const size_t hash = HashMore(kHashStart, r.name);
+            uint32_t install = NameTable<NameInfo>::kMissing;
+            for (size_t a = 0; a < 5 && install == NameTable<NameInfo>::kMissing; ++a)
+                if (architecture & (1u << a)) install = sectionOf(names_.FindJoined(r.name, hash, kPlatforms[a]));
+            if (install == NameTable<NameInfo>::kMissing) install = sectionOf(names_.FindJoined(r.name, hash, "NT$ARCH$"));
+            if (install == NameTable<NameInfo>::kMissing) install = sectionOf(names_.FindJoined(r.name, hash, "NT"));
+            if (install == NameTable<NameInfo>::kMissing) install = sectionOf(names_.Find(r.name, hash));
+            if (install == NameTable<NameInfo>::kMissing || open(install)) continue;  // a missing one is reported as such
+            const std::string_view name = sections_[install].name;
+            const uint32_t services = sectionOf(names_.FindJoined(name, HashMore(kHashStart, name), "Services"));
+            if (services != NameTable<NameInfo>::kMissing && (sections_[services].addsService || open(services)))
+                continue;
+            const std::string_view hardware = hardware_[k];
+            scratch_.assign(std::string(hardware.empty() ? std::string_view("without an ID") : hardware.substr(0, kQuoteBytes)) +
+                             " installed by [" + std::string(name.substr(0, kQuoteBytes)) + "]");
+            Add(InfFault::kNoAssociatedService, r.where, scratch_);
+        }
+        return true;
+    }
+
     // [Manufacturer] names devices, and DIRID 13 is for Windows 10 1709 on.
     bool ResolveDevices() {
         if (!manufacturerWhere_.line || models_.empty()) return true;
@@ -3043,6 +3111,7 @@ private:
     Where firstDirid13_{0, 0, 0};
     BlockList<Reference>& references_;
     BlockList<Reference>& candidates_;
+    BlockList<std::string_view> hardware_;  // each candidate's second field: a device's hardware ID
     std::deque<std::string>& owned_;
     BlockList<TokenUse>& tokens_;
     NameTable<StringInfo>& strings_;
@@ -3146,6 +3215,9 @@ const char* InfRuleExplanation(uint16_t number) {
         {1294, "A string is defined twice in one [Strings] section: keep one."},
         {1295, "Each localized [Strings.LCID] section holds the same strings as [Strings]; a missing one shows\n"
                "the untranslated key."},
+        {1296, "A device listed in a models section needs a service: the .Services section of the install\n"
+               "section Windows picks for it must set one up with AddService= (flag 0x2 makes it the device's\n"
+               "own). A device that needs no driver of its own says AddService=,2 (a null driver)."},
         {1297, "The models sections list no device, so the INF installs on nothing. A driver without devices is\n"
                "a primitive driver: use [DefaultInstall] instead."},
         {1314, "Needs= names a section that is not in this INF and the section has no Include= naming the INF\n"

@@ -97,6 +97,7 @@ enum class InfFault : uint8_t {
     kPlainDefaultInstall, // INF1421: [DefaultInstall] or [DefaultUninstall] without an architecture, no [Manufacturer]
     kNoLegacyUninstall,   // INF1422: [DefaultUninstall.NTarch] without LegacyUninstall=1, no [Manufacturer]
     kNotPrimitive,        // INF1420: an undecorated [DefaultInstall], no [Manufacturer]
+    kNoAssociatedService, // INF1296: a device whose install section's .Services sets up no service
     kCount
 };
 

@@ -185,6 +185,20 @@ const std::vector<RuleCase>& RuleCases() {
          kHead + "[Strings]\nA=1\nB=2\n[Strings.0407]\nA=1\nb=2\n"},
         {InfFault::kNoDevices, kDriverHead + "[Manufacturer]\n%M%=Std\n[Std]\n[Strings]\nM=m\n", "5:2:12",
          kDriverHead + "[Manufacturer]\n%M%=Std\n[Std]\n%D%=I,PCI\\X\n[I]\n[Strings]\nM=m\nD=d\n"},
+        // A device is given a service through the .Services stage of the install section Windows picks
+        // for its models section's platform; an extension INF's, a network component's, or one that
+        // includes another INF's may have it from elsewhere.
+        {InfFault::kNoAssociatedService,
+         kHead + "[Manufacturer]\nM=Std,NTamd64\n[Std.NTamd64]\nD=I,PCI\\X\nE=J,,PCI\\Y\n[I.NTamd64]\n[I.Services]\n"
+                 "AddService=,2\n[J]\n[J.Services]\n",
+         "6:3:1 7:3:1",
+         kHead + "[Manufacturer]\nM=Std,NTamd64\n[Std.NTamd64]\nD=I,PCI\\X\nE=J,,PCI\\Y\nF=K,PCI\\Z\n[I.NTamd64]\n"
+                 "[I.NTamd64.Services]\nAddService=,2\n[J]\n[J.Services]\nAddService=S,0,Svc\n[K]\n[K.Services]\n"
+                 "Include=machine.inf\nNeeds=PCI_DRV.Services\n"},
+        {InfFault::kNoAssociatedService, kHead + "Class=Net\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I]\n", "7:3:1",
+         kHead + "Class=Extension\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I]\n[Other]\n"},
+        {InfFault::kNoAssociatedService, kHead + "Class=Sample\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I.NT]\n", "7:3:1",
+         kHead + "Class=NetService\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\nD=Missing,Y\n[I.NT]\n"},
         {InfFault::kServiceBinaryNoDirid, kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=C:\\x.sys\n", "6:15:8",
          kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
         // One destination file, two sources: from two install sections, or one section's two lines.
@@ -370,7 +384,7 @@ TEST(InfCheck, CommonIdiomsGiveNoError) {
         kHead + "[A]\nKmdfLibraryVersion = $KMDFVERSION$\n",
         kDriverHead + "[Manufacturer]\n%M%=Std,NT$ARCH$.10.0...16299\n[Std.NT$ARCH$.10.0...16299]\n%D%=Inst,X\n"
                 "[Inst.NT]\n[Inst.NT.Services]\nAddService=,2\n[Strings]\nM=m\nD=d\n",
-        kDriverHead + "[Manufacturer]\nStd\n[Std]\nDevice=Inst,PCI\\X\n[Inst]\n",
+        kDriverHead + "[Manufacturer]\nStd\n[Std]\nDevice=Inst,PCI\\X\n[Inst]\n[Inst.Services]\nAddService=,2\n",
         kHead + "[A]\nHKR,\"Parameters\\Instances\\\"%Name%,\"Altitude\",0x00000000,%13%\n[Strings]\nName=n\n",
         kHead + "[A]\nAddService = \"VhidminiUm\", 0x2, Svc ; comment, [not a header]\n[Svc]\nServiceType=1\nStartType=3\n"
                  "ErrorControl=1\nServiceBinary=%13%\\x.sys\n",
