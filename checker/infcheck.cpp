@@ -2660,11 +2660,12 @@ private:
     // none of them is reported.
     bool ResolveDeviceServices() {
         if (letters_[static_cast<size_t>(InfFault::kNoAssociatedService)] == 'N' || !manufacturerWhere_.line) return true;
-        if (className_.where.line) {
-            const std::string_view name = Resolved(className_);
-            for (const std::string_view noDevices : {"extension", "netservice", "nettrans", "netclient"})
-                if (EqualNoCase(name, noDevices)) return true;
-        }
+        // The class by its name, else by its GUID.
+        std::string_view name = className_.where.line ? Resolved(className_) : std::string_view();
+        if (name.empty() && classGuid_.where.line)
+            if (const SystemClass* byGuid = ClassByGuid(Resolved(classGuid_))) name = byGuid->name;
+        for (const std::string_view noDevices : {"extension", "netservice", "nettrans", "netclient"})
+            if (EqualNoCase(name, noDevices)) return true;
         std::vector<bool> needs;  // the sections with Needs=
         for (const Reference& r : references_) {
             if (Stopped()) return false;

@@ -199,6 +199,9 @@ const std::vector<RuleCase>& RuleCases() {
          kHead + "Class=Extension\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I]\n[Other]\n"},
         {InfFault::kNoAssociatedService, kHead + "Class=Sample\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I.NT]\n", "7:3:1",
          kHead + "Class=NetService\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\nD=Missing,Y\n[I.NT]\n"},
+        {InfFault::kNoAssociatedService,
+         kHead + "ClassGuid={4D36E972-E325-11CE-BFC1-08002BE10318}\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I]\n", "7:3:1",
+         kHead + "ClassGuid={e2f84ce7-8efa-411c-aa69-97454ca4cb57}\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I]\n"},
         {InfFault::kServiceBinaryNoDirid, kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=C:\\x.sys\n", "6:15:8",
          kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
         // One destination file, two sources: from two install sections, or one section's two lines.
