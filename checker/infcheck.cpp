@@ -138,6 +138,8 @@ const Rule kRules[] = {
     {InfFault::kNoAssociatedService, "INF1296", 0, "device ",
      " is given no service: its .Services section needs AddService= "
      "(AddService=,2 for a device without a driver of its own)"},
+    {InfFault::kLegacyCoInstaller, "INF1303", 0, "AddReg= sets ",
+     ", which names a co-installer: co-installers are legacy, and a driver package may not have them"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -1795,6 +1797,9 @@ private:
                 const bool value = !keyOnly && (!field(2).empty() || !field(4).empty());
                 fileLines_.push_back({current_, value, name, Locate(line, file.begin, file.end),
                                       Unquote(View(line.values[0])), Locate(line, line.values[0].begin, line.values[0].end)});
+                // A co-installer; whether AddReg= runs this section is known at the end.
+                if (EqualNoCase(Unquote(field(2)), "CoInstallers32"))
+                    coInstallers_.push_back({current_, Locate(line, line.values[2].begin, line.values[2].end)});
             }
             // A value under a root of the whole machine, which any device's install writes alike.
             const std::string_view root = Trim(View(line.values[0]));
@@ -2128,7 +2133,7 @@ private:
                 if (diskIds_.Find(disk) == NameTable<NameInfo>::kMissing) Add(InfFault::kUnknownDisk, where, disk);
             }
         }
-        return ResolveRegistryRoots() && ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceRegistryConflicts() && ResolveServiceKeys() && ResolveRegistryConflicts() && ResolveStrings() && ResolveDevices() && ResolveDeviceServices() &&
+        return ResolveRegistryRoots() && ResolveServices(copied) && ResolveCopyConflicts(copied) && ResolveServiceConflicts() && ResolveServiceRegistryConflicts() && ResolveServiceKeys() && ResolveRegistryConflicts() && ResolveStrings() && ResolveDevices() && ResolveDeviceServices() && ResolveCoInstallers() &&
                ResolveRegistry();
     }
 
@@ -2705,6 +2710,20 @@ private:
         return true;
     }
 
+    // CoInstallers32 set by a section AddReg= names: a co-installer, which
+    // Windows treats as legacy.
+    bool ResolveCoInstallers() {
+        if (coInstallers_.empty() || letters_[static_cast<size_t>(InfFault::kLegacyCoInstaller)] == 'N') return true;
+        std::vector<bool> added(sections_.size(), false);
+        for (const Reference& r : references_) {
+            if (Stopped()) return false;
+            if (r.directive == kAddRegDirective && r.section != NameTable<NameInfo>::kMissing) added[r.section] = true;
+        }
+        for (const auto& [section, where] : coInstallers_)
+            if (added[section]) Add(InfFault::kLegacyCoInstaller, where, "CoInstallers32");
+        return true;
+    }
+
     // [Manufacturer] names devices, and DIRID 13 is for Windows 10 1709 on.
     bool ResolveDevices() {
         if (!manufacturerWhere_.line || models_.empty()) return true;
@@ -3113,6 +3132,7 @@ private:
     BlockList<Reference>& references_;
     BlockList<Reference>& candidates_;
     BlockList<std::string_view> hardware_;  // each candidate's second field: a device's hardware ID
+    std::vector<std::pair<uint32_t, Where>> coInstallers_;  // the sections that set CoInstallers32, and where
     std::deque<std::string>& owned_;
     BlockList<TokenUse>& tokens_;
     NameTable<StringInfo>& strings_;
@@ -3219,6 +3239,9 @@ const char* InfRuleExplanation(uint16_t number) {
         {1296, "A device listed in a models section needs a service: the .Services section of the install\n"
                "section Windows picks for it must set one up with AddService= (flag 0x2 makes it the device's\n"
                "own). A device that needs no driver of its own says AddService=,2 (a null driver)."},
+        {1303, "AddReg= sets CoInstallers32, which names a co-installer: a DLL Windows ran while installing\n"
+               "a device. Co-installers are legacy; driver packages may not have them. Do that work in the\n"
+               "driver, a software component ([DDInstall.Components]) or an app."},
         {1297, "The models sections list no device, so the INF installs on nothing. A driver without devices is\n"
                "a primitive driver: use [DefaultInstall] instead."},
         {1314, "Needs= names a section that is not in this INF and the section has no Include= naming the INF\n"

@@ -98,6 +98,7 @@ enum class InfFault : uint8_t {
     kNoLegacyUninstall,   // INF1422: [DefaultUninstall.NTarch] without LegacyUninstall=1, no [Manufacturer]
     kNotPrimitive,        // INF1420: an undecorated [DefaultInstall], no [Manufacturer]
     kNoAssociatedService, // INF1296: a device whose install section's .Services sets up no service
+    kLegacyCoInstaller,   // INF1303: AddReg= sets CoInstallers32
     kCount
 };
 

@@ -202,6 +202,12 @@ const std::vector<RuleCase>& RuleCases() {
         {InfFault::kNoAssociatedService,
          kHead + "ClassGuid={4D36E972-E325-11CE-BFC1-08002BE10318}\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I]\n", "7:3:1",
          kHead + "ClassGuid={e2f84ce7-8efa-411c-aa69-97454ca4cb57}\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I]\n"},
+        // A co-installer set up by AddReg=; removing one is no legacy operation.
+        {InfFault::kLegacyCoInstaller,
+         kHead + "[A]\nAddReg=R\n[R]\nHKR,,CoInstallers32,0x00010000,\"co.dll,Entry\"\nHKR,,\"coinstallers32\",0x10000,x.dll\n",
+         "6:6:14 7:6:16",
+         kHead + "[A]\nDelReg=R\nAddReg=S\n[R]\nHKR,,CoInstallers32\n[S]\nHKR,,CoInstallers,0x00010000,\"co.dll\"\n"
+                 "[Lone]\nHKR,,CoInstallers32,0x00010000,\"co.dll\"\n"},
         {InfFault::kServiceBinaryNoDirid, kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=C:\\x.sys\n", "6:15:8",
          kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
         // One destination file, two sources: from two install sections, or one section's two lines.
@@ -756,8 +762,11 @@ TEST(InfCheck, DriverSamplesGiveNoError) {
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const vp::InfReport report = vp::CheckInfFileBytes(name, bytes.data(), bytes.size());
         SCOPED_TRACE(name);
+        // Samples with errors the corpus table keeps as true; the last two still set up the KMDF
+        // co-installer, which InfVerif reports as a legacy operation (1303).
         if (name.find("netvadapter") != std::string::npos || name.find("UcmTcpciCxClientSample") != std::string::npos ||
-            name.find("TrEEOSService") != std::string::npos)
+            name.find("TrEEOSService") != std::string::npos || name.find("mdmfake") != std::string::npos ||
+            name.find("pscr.inx") != std::string::npos)
             continue;
         for (const vp::InfProblem& p : report.problems)
             EXPECT_EQ(vp::InfFaultSeverity(p.fault), vp::InfSeverity::kWarning)
