@@ -1861,13 +1861,15 @@ private:
                                  Locate(line, line.values[2].begin, line.values[2].end), current_,
                                  static_cast<uint32_t>(references_.size())});
         // The set is begun by the second name: most entries name one section.
-        std::string_view firstValue;
+        std::string_view firstValue, lastValue;
         size_t names = 0;
         for (size_t f = 0; f < line.values.size(); ++f) {
             if ((f & 1023) == 1023 && Stopped()) return;
             if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
             const std::string_view value = View(line.values[f]);
             if (!value.empty()) {
+                // A run of one name (AddReg=R,R,R...) is told by its bytes, without the set.
+                if (value == lastValue) continue;
                 if (++names == 1) {
                     firstValue = value;
                 } else {
@@ -1877,6 +1879,7 @@ private:
                     }
                     if (entryNames_.Seen(Unquote(value))) continue;
                 }
+                lastValue = value;
             }
             if (copy && !value.empty() && value.front() == '@' && !HoldsPlaceholder(value)) {  // a file
                 singleCopies_.push_back({value.substr(1), Locate(line, line.values[f].begin, line.values[f].end)});
