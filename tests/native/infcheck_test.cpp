@@ -46,6 +46,8 @@ struct RuleCase {
 const std::vector<RuleCase>& RuleCases() {
     // Two devices of one models section, on two architectures.
     const std::string M = "[Manufacturer]\nM=Std,NTx86,NTamd64\n[Std.NTx86]\nD1=A,X\nD2=B,Y\n[Std.NTamd64]\nD1=A,X\nD2=B,Y\n";
+    // One device, installed by [I] (its line the fourth).
+    const std::string D = "[Manufacturer]\nM=Std\n[Std]\nD=I,X\n";
     static const std::vector<RuleCase> cases = {
         // Version and Signature.
         {InfFault::kNoVersion, "[Strings]\nA=1\n", "1:1:9", kHead},
@@ -195,13 +197,12 @@ const std::vector<RuleCase>& RuleCases() {
          kHead + "[Manufacturer]\nM=Std,NTamd64\n[Std.NTamd64]\nD=I,PCI\\X\nE=J,,PCI\\Y\nF=K,PCI\\Z\n[I.NTamd64]\n"
                  "[I.NTamd64.Services]\nAddService=,2\n[J]\n[J.Services]\nAddService=S,0,Svc\n[K]\n[K.Services]\n"
                  "Include=machine.inf\nNeeds=PCI_DRV.Services\n"},
-        {InfFault::kNoAssociatedService, kHead + "Class=Net\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I]\n", "7:3:1",
-         kHead + "Class=Extension\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I]\n[Other]\n"},
-        {InfFault::kNoAssociatedService, kHead + "Class=Sample\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I.NT]\n", "7:3:1",
-         kHead + "Class=NetService\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\nD=Missing,Y\n[I.NT]\n"},
-        {InfFault::kNoAssociatedService,
-         kHead + "ClassGuid={4D36E972-E325-11CE-BFC1-08002BE10318}\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I]\n", "7:3:1",
-         kHead + "ClassGuid={e2f84ce7-8efa-411c-aa69-97454ca4cb57}\n[Manufacturer]\nM=Std\n[Std]\nD=I,X\n[I]\n"},
+        {InfFault::kNoAssociatedService, kHead + "Class=Net\n" + D + "[I]\n", "7:3:1",
+         kHead + "Class=Extension\n" + D + "[I]\n[Other]\n"},
+        {InfFault::kNoAssociatedService, kHead + "Class=Sample\n" + D + "[I.NT]\n", "7:3:1",
+         kHead + "Class=NetService\n" + D + "D=Missing,Y\n[I.NT]\n"},
+        {InfFault::kNoAssociatedService, kHead + "ClassGuid={4D36E972-E325-11CE-BFC1-08002BE10318}\n" + D + "[I]\n", "7:3:1",
+         kHead + "ClassGuid={e2f84ce7-8efa-411c-aa69-97454ca4cb57}\n" + D + "[I]\n"},
         // A co-installer set up by AddReg=; removing one is no legacy operation.
         {InfFault::kLegacyCoInstaller,
          kHead + "[A]\nAddReg=R\n[R]\nHKR,,CoInstallers32,0x00010000,\"co.dll,Entry\"\nHKR,,\"coinstallers32\",0x10000,x.dll\n",
