@@ -2663,16 +2663,18 @@ private:
     // AddService=,2). Which of several services is the device's own (flag 0x2)
     // is not asked: a class may bring the function driver itself, as modems do,
     // and the INF then sets up only a filter. An extension INF adds to a device
-    // another INF installs, the network classes' components are no devices, and
-    // a section that includes or needs another INF's may get its service there:
-    // none of them is reported.
+    // another INF installs, the network classes' components are no devices,
+    // modems and display monitors need no driver of their own (Microsoft's
+    // AddService= page says their INFs do not use it), and a section that
+    // includes or needs another INF's may get its service there: none of them
+    // is reported.
     bool ResolveDeviceServices() {
         if (letters_[static_cast<size_t>(InfFault::kNoAssociatedService)] == 'N' || !manufacturerWhere_.line) return true;
         // The class by its name, else by its GUID.
         std::string_view name = className_.where.line ? Resolved(className_) : std::string_view();
         if (name.empty() && classGuid_.where.line)
             if (const SystemClass* byGuid = ClassByGuid(Resolved(classGuid_))) name = byGuid->name;
-        for (const std::string_view noDevices : {"extension", "netservice", "nettrans", "netclient"})
+        for (const std::string_view noDevices : {"extension", "netservice", "nettrans", "netclient", "modem", "monitor"})
             if (EqualNoCase(name, noDevices)) return true;
         std::vector<bool> needs;  // the sections with Needs=
         for (const Reference& r : references_) {

@@ -203,6 +203,11 @@ const std::vector<RuleCase>& RuleCases() {
          kHead + "Class=NetService\n" + D + "D=Missing,Y\n[I.NT]\n"},
         {InfFault::kNoAssociatedService, kHead + "ClassGuid={4D36E972-E325-11CE-BFC1-08002BE10318}\n" + D + "[I]\n", "7:3:1",
          kHead + "ClassGuid={e2f84ce7-8efa-411c-aa69-97454ca4cb57}\n" + D + "[I]\n"},
+        // Modems and display monitors need no driver of their own.
+        {InfFault::kNoAssociatedService, kHead + "Class=Display\n" + D + "[I]\n", "7:3:1",
+         kHead + "Class=Monitor\n" + D + "[I]\n"},
+        {InfFault::kNoAssociatedService, kHead + "Class=Ports\n" + D + "[I]\n", "7:3:1",
+         kHead + "ClassGuid={4D36E96D-E325-11CE-BFC1-08002BE10318}\n" + D + "[I]\n"},
         // A co-installer set up by AddReg=; removing one is no legacy operation.
         {InfFault::kLegacyCoInstaller,
          kHead + "[A]\nAddReg=R\n[R]\nHKR,,CoInstallers32,0x00010000,\"co.dll,Entry\"\nHKR,,\"coinstallers32\",0x10000,x.dll\n",
