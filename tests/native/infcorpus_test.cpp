@@ -114,4 +114,62 @@ TEST(InfCorpus, EveryReportIsTheExpectedOne) {
     EXPECT_GE(actual.size(), 1u);
 }
 
+// A fault seeded into a real, clean INF (Microsoft's toaster package) by
+// rewriting one of its lines is found at its line, whatever else it breaks.
+TEST(InfCorpus, EachSeededFaultIsFoundAtItsLine) {
+    const fs::path path = fs::path(VP_INFCORPUS) / "driver-samples" / "general~toaster~toastpkg~inf~toastpkg.inf";
+    if (!fs::is_regular_file(path)) GTEST_SKIP() << "no corpus file " << path.string();
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> lines;  // each with its line break
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t end = std::min(bytes.find('\n', at), bytes.size() - 1) + 1;
+        lines.push_back(bytes.substr(at, end - at));
+        at = end;
+    }
+    const auto reportedAt = [](const std::string& text, vp::InfFault fault, uint32_t line) {
+        const vp::InfReport report = vp::CheckInfFileBytes("toastpkg.inf", text.data(), text.size());
+        return std::any_of(report.problems.begin(), report.problems.end(),
+                           [&](const vp::InfProblem& p) { return p.fault == fault && p.line == line; });
+    };
+    struct Seed {
+        uint32_t line;         // the line rewritten
+        const char* starts;    // what it says now, to be sure it is the line meant
+        const char* becomes;
+        vp::InfFault fault;
+        uint32_t reported;     // where the fault is reported
+    };
+    using vp::InfFault;
+    const Seed seeds[] = {
+        {27, "Provider", "Provider=\"Microsoft\"", InfFault::kMicrosoftProvider, 27},
+        {27, "Provider", "Provider=%ProviderNam%", InfFault::kUndefinedToken, 27},
+        {28, "DriverVer", "DriverVer=09/31/2006,6.0.5736.1", InfFault::kBadDriverDate, 28},
+        {29, "CatalogFile", "CatalogFile = toastpkg.cab", InfFault::kBadCatalogFile, 29},
+        {30, "PnpLockdown", "PnpLockdown = 0", InfFault::kNoPnpLockdown, 23},
+        {56, "%ToastRUs%", "%ToastRUs%=ToastRUs, NTamd64", InfFault::kDirid13TooEarly, 33},
+        {59, "%ToasterDevice", "%ToasterDevice.DeviceDesc%=Toaster_Devise, {b85b7c50-6a01-11d2-b841-00c04fad5171}\\MsToaster",
+         InfFault::kUndefinedSection, 59},
+        {63, "CopyFiles", "CopyFiles=Toaster_Device.NT.Cpy", InfFault::kUndefinedSection, 63},
+        {67, "toaster.sys", "toastr.sys", InfFault::kNotInSourceFiles, 67},
+        {73, "HKR", "HKR,,CoInstallers32,0x00010000,\"tostrco2.dll,ToasterCoInstaller\"", InfFault::kLegacyCoInstaller, 73},
+        {78, "AddService", "; the service is gone", InfFault::kNoAssociatedService, 59},
+        {84, "ErrorControl", "ErrorControl   =", InfFault::kMissingValue, 84},
+        {85, "ServiceBinary", "ServiceBinary  = C:\\toaster.sys", InfFault::kServiceBinaryNoDirid, 85},
+    };
+    ASSERT_GE(lines.size(), 95u);
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(std::string(vp::InfFaultCode(seed.fault)) + " seeded at line " + std::to_string(seed.line) + ": " +
+                     seed.becomes);
+        std::string& line = lines[seed.line - 1];
+        ASSERT_EQ(line.rfind(seed.starts, 0), 0u) << line;
+        EXPECT_FALSE(reportedAt(bytes, seed.fault, seed.reported));
+        const std::string kept = line;
+        line = std::string(seed.becomes) + "\r\n";
+        std::string seeded;
+        for (const std::string& l : lines) seeded += l;
+        EXPECT_TRUE(reportedAt(seeded, seed.fault, seed.reported));
+        line = kept;
+    }
+}
+
 }  // namespace
