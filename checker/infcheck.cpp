@@ -485,6 +485,11 @@ private:
     uint32_t round_ = 1;
 };
 
+// The size of the quote at `at` in a report's pool: two bytes, low first, before its text.
+size_t PooledSize(const std::string& pool, uint32_t at) {
+    return static_cast<unsigned char>(pool[at]) | static_cast<size_t>(static_cast<unsigned char>(pool[at + 1])) << 8;
+}
+
 // The quotes a report's pool holds, found by their text. A slot holds where
 // the pool has a quote, with its hash: the pool already has the text, so a
 // quote costs no copy and no node (a map of a hundred thousand quotes took
@@ -518,7 +523,7 @@ private:
         uint32_t hash = 0;  // the low half of the text's: it only tells most others apart
     };
     static bool IsAt(const std::string& pool, uint32_t where, std::string_view text) {
-        const size_t size = static_cast<unsigned char>(pool[where]) | static_cast<size_t>(static_cast<unsigned char>(pool[where + 1])) << 8;
+        const size_t size = PooledSize(pool, where);
         return size == text.size() && pool.compare(where + 2, size, text.data(), size) == 0;
     }
     static void Place(std::vector<Slot>& slots, Slot slot) {
@@ -662,6 +667,8 @@ std::string_view StageOf(std::string_view name) {
 // bit each (x86, amd64, arm, arm64, ia64); 0 for plain NT or none. `base` gets
 // the length of the name before that decoration (the whole name without one).
 constexpr uint8_t kEveryArchitecture = 0x1F;
+// The decorations for each architecture, in the order of its bit.
+constexpr std::string_view kPlatformDecorations[] = {"NTx86", "NTamd64", "NTarm", "NTarm64", "NTia64"};
 uint8_t ArchitectureOf(std::string_view name, size_t& base) {
     static constexpr std::string_view kArchitectures[] = {"x86", "amd64", "arm", "arm64", "ia64"};
     base = name.size();
@@ -984,6 +991,7 @@ struct SectionInfo {
     Where where;
     uint32_t entry;  // its name's in the names table: a header of a megabyte is hashed once
     bool hasInclude = false;
+    bool hasNeeds = false;  // it names a section with Needs=
     bool addsService = false;  // it has an AddService= line
     // Its entries, in any order: two sections that say the same have the same sum.
     uint64_t content = 0;
@@ -1300,7 +1308,7 @@ private:
     // Whether the quote at `at` in the pool is the three parts one after the other.
     bool PoolSpells(uint32_t at, const std::string_view (&parts)[3]) const {
         const std::string& pool = report_.arguments;
-        const size_t size = static_cast<unsigned char>(pool[at]) | static_cast<size_t>(static_cast<unsigned char>(pool[at + 1])) << 8;
+        const size_t size = PooledSize(pool, at);
         if (size != parts[0].size() + parts[1].size() + parts[2].size()) return false;
         const char* text = pool.data() + at + 2;
         for (const std::string_view part : parts) {
@@ -1918,6 +1926,7 @@ private:
             return false;
         }
         references_.push_back({kind, name, Locate(line, field.begin, field.end), current_, directive});
+        if (kind == Reference::kNeeds) sections_[current_].hasNeeds = true;
         return true;
     }
 
@@ -2671,23 +2680,15 @@ private:
     bool ResolveDeviceServices() {
         if (letters_[static_cast<size_t>(InfFault::kNoAssociatedService)] == 'N' || !manufacturerWhere_.line) return true;
         // The class by its name, else by its GUID.
-        std::string_view name = className_.where.line ? Resolved(className_) : std::string_view();
-        if (name.empty() && classGuid_.where.line)
-            if (const SystemClass* byGuid = ClassByGuid(Resolved(classGuid_))) name = byGuid->name;
+        std::string_view className = className_.where.line ? Resolved(className_) : std::string_view();
+        if (className.empty() && classGuid_.where.line)
+            if (const SystemClass* byGuid = ClassByGuid(Resolved(classGuid_))) className = byGuid->name;
         for (const std::string_view noDevices : {"extension", "netservice", "nettrans", "netclient", "modem", "monitor"})
-            if (EqualNoCase(name, noDevices)) return true;
-        std::vector<bool> needs;  // the sections with Needs=
-        for (const Reference& r : references_) {
-            if (Stopped()) return false;
-            if (r.kind != Reference::kNeeds) continue;
-            if (needs.empty()) needs.assign(sections_.size(), false);
-            needs[r.from] = true;
-        }
-        const auto open = [&](uint32_t section) { return sections_[section].hasInclude || (!needs.empty() && needs[section]); };
+            if (EqualNoCase(className, noDevices)) return true;
+        const auto open = [&](uint32_t section) { return sections_[section].hasInclude || sections_[section].hasNeeds; };
         const auto sectionOf = [&](uint32_t entry) {
             return entry == NameTable<NameInfo>::kMissing ? NameTable<NameInfo>::kMissing : names_[entry].section;
         };
-        static constexpr std::string_view kPlatforms[] = {"NTx86", "NTamd64", "NTarm", "NTarm64", "NTia64"};
         for (size_t k = 0; k < candidates_.size(); ++k) {
             if (Stopped()) return false;
             const Reference& r = candidates_[k];
@@ -2698,7 +2699,7 @@ private:
             const size_t hash = HashMore(kHashStart, r.name);
             uint32_t install = NameTable<NameInfo>::kMissing;
             for (size_t a = 0; a < 5 && install == NameTable<NameInfo>::kMissing; ++a)
-                if (architecture & (1u << a)) install = sectionOf(names_.FindJoined(r.name, hash, kPlatforms[a]));
+                if (architecture & (1u << a)) install = sectionOf(names_.FindJoined(r.name, hash, kPlatformDecorations[a]));
             if (install == NameTable<NameInfo>::kMissing) install = sectionOf(names_.FindJoined(r.name, hash, "NT$ARCH$"));
             if (install == NameTable<NameInfo>::kMissing) install = sectionOf(names_.FindJoined(r.name, hash, "NT"));
             if (install == NameTable<NameInfo>::kMissing) install = sectionOf(names_.Find(r.name, hash));
@@ -2957,14 +2958,13 @@ private:
     // here for other platforms only, or nowhere; where another section includes
     // an INF, that INF may have it, but this section does not include it.
     void MissingNeed(const Reference& r) {
-        static constexpr std::string_view kPlatforms[] = {"NT", "NTx86", "NTamd64", "NTarm", "NTarm64", "NTia64"};
         const size_t hash = HashMore(kHashStart, r.name);
         const auto here = [&](std::string_view decoration) {
             const uint32_t entry = names_.FindJoined(r.name, hash, decoration);
             return entry != NameTable<NameInfo>::kMissing && names_[entry].section != NameTable<NameInfo>::kMissing;
         };
-        bool forms = false;
-        for (const std::string_view platform : kPlatforms) forms = forms || here(platform);
+        bool forms = here("NT");
+        for (const std::string_view platform : kPlatformDecorations) forms = forms || here(platform);
         if (!forms) return Add(includes_ ? InfFault::kNeedsWithoutInclude : InfFault::kNeededMissing, r.where, r.name);
         // Windows takes the needed section's form for the platform of the section that needs it.
         const std::string_view from = sections_[r.from].name;
@@ -3373,9 +3373,7 @@ InfReport CheckInfFileBytes(std::string_view fileName, const char* bytes, size_t
 std::string_view InfProblemArgument(const InfReport& report, const InfProblem& problem) {
     const std::string& pool = report.arguments;
     if (problem.argument + 2 > pool.size()) return {};
-    const size_t size = static_cast<unsigned char>(pool[problem.argument]) |
-                        (static_cast<size_t>(static_cast<unsigned char>(pool[problem.argument + 1])) << 8);
-    return std::string_view(pool).substr(problem.argument + 2, size);
+    return std::string_view(pool).substr(problem.argument + 2, PooledSize(pool, problem.argument));
 }
 
 std::string InfProblemMessage(const InfReport& report, const InfProblem& problem) {
