@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -438,20 +439,19 @@ private:
 // clearing the slots, so an entry of two names costs two looks.
 class EntryNames {
 public:
-    void NewEntry() {
+    // A new entry of at most `names` names (its fields, or its tokens). The
+    // entry uses the first slots of the table, twice its names, so a small
+    // entry after a big one stays on a page or two.
+    void NewEntry(size_t names) {
         names_.clear();
-        if (++round_ == 0) {  // the rounds wrapped: old marks could pass for this round's
-            std::fill(slots_.begin(), slots_.end(), Slot());
-            round_ = 1;
-        }
+        Use(SizeFor(names));
     }
     // True when `name` was met before in this entry; otherwise it is now.
     bool Seen(std::string_view name) {
-        if ((names_.size() + 1) * 2 > slots_.size()) Grow();
+        if ((names_.size() + 1) * 2 > mask_ + 1) Widen();
         const uint32_t hash = static_cast<uint32_t>(HashMore(kHashStart, name));
-        const size_t mask = slots_.size() - 1;
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
-            Slot& slot = slots_[at];
+        for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_.get()[at];
             if (slot.round != round_) {
                 slot = {round_, hash, static_cast<uint32_t>(names_.size())};
                 names_.push_back(name);
@@ -463,24 +463,49 @@ public:
 
 private:
     // Twelve bytes: an entry of a hundred thousand distinct names fills a
-    // table of half a million slots, each new to the check.
+    // table of a quarter of a million slots, each new to the check.
     struct Slot {
         uint32_t round = 0;
         uint32_t hash = 0;
         uint32_t name = 0;  // in names_
     };
-    void Grow() {
-        std::vector<Slot> grown(slots_.empty() ? 64 : slots_.size() * 2);
-        const size_t mask = grown.size() - 1;
-        for (const Slot& slot : slots_) {
-            if (slot.round != round_) continue;
-            size_t at = slot.hash & mask;
-            while (grown[at].round == round_) at = (at + 1) & mask;
-            grown[at] = slot;
-        }
-        slots_.swap(grown);
+    static size_t SizeFor(size_t names) {
+        size_t size = 64;
+        while (size < names * 2) size *= 2;
+        return size;
     }
-    std::vector<Slot> slots_;
+    // Slots [0, size) for a new round. A bigger table comes zeroed from
+    // calloc, whose fresh pages cost nothing until a name lands on them: a
+    // table grown by doubling had touched twice its size, and one filled with
+    // zeros first every page of it, whatever the entry's names.
+    void Use(size_t size) {
+        if (size > capacity_) {
+            slots_.reset(static_cast<Slot*>(std::calloc(size, sizeof(Slot))));
+            if (!slots_) throw std::bad_alloc();
+            capacity_ = size;
+            round_ = 1;
+        } else if (++round_ == 0) {  // the rounds wrapped: old marks could pass for this round's
+            std::memset(static_cast<void*>(slots_.get()), 0, capacity_ * sizeof(Slot));
+            round_ = 1;
+        }
+        mask_ = size - 1;
+    }
+    // More names than the entry was said to hold: a round twice the size, the names met placed again.
+    void Widen() {
+        Use((mask_ + 1) * 2);
+        for (size_t k = 0; k < names_.size(); ++k) {
+            const uint32_t hash = static_cast<uint32_t>(HashMore(kHashStart, names_[k]));
+            size_t at = hash & mask_;
+            while (slots_.get()[at].round == round_) at = (at + 1) & mask_;
+            slots_.get()[at] = {round_, hash, static_cast<uint32_t>(k)};
+        }
+    }
+    struct Free {
+        void operator()(Slot* slots) const { std::free(slots); }
+    };
+    std::unique_ptr<Slot, Free> slots_;
+    size_t capacity_ = 0;
+    size_t mask_ = 0;
     BlockList<std::string_view> names_;  // of this entry, as met
     uint32_t round_ = 1;
 };
@@ -1725,7 +1750,7 @@ private:
             word = std::string_view(lowered, key.size());
         }
         const bool manyTokens = line.tokens.size() > 1;
-        if (manyTokens) entryNames_.NewEntry();
+        if (manyTokens) entryNames_.NewEntry(line.tokens.size());
         for (size_t k = 0; k < line.tokens.size(); ++k) {
             if ((k & 1023) == 1023 && Stopped()) return;
             const Span& t = line.tokens[k];
@@ -1882,7 +1907,7 @@ private:
                     firstValue = value;
                 } else {
                     if (names == 2) {
-                        entryNames_.NewEntry();
+                        entryNames_.NewEntry(line.values.size());
                         entryNames_.Seen(Unquote(firstValue));
                     }
                     if (entryNames_.Seen(Unquote(value))) continue;
