@@ -3,7 +3,8 @@
 // decoding the same file as Open does; then each hostile shape of about 1 MB
 // (a header of 300,000 decorations, a [Manufacturer] entry with a 60 KB models
 // name and many decorations, one entry continued over 150,000 lines, ...)
-// against a realistic INF of its size, and how soon a stopped check of it ends.
+// against a realistic INF of its size, how its time grows with it, and how
+// soon a stopped check of it ends.
 // Portable; prints figures, asserts nothing.
 //   infcheck_bench [MB]      (infcheck_bench hostile [WORD]: the hostile shapes alone)
 #include <algorithm>
@@ -14,6 +15,10 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "cleaninf.h"
 #include "encoding.h"
@@ -37,54 +42,61 @@ struct Shape {
     std::string text;
 };
 
-std::vector<Shape> HostileShapes() {
+// Each shape at about `scale` MB: its counts grow with the scale, so a check
+// that grows faster than its input shows as more than `scale` times the time.
+std::vector<Shape> HostileShapes(size_t scale = 1) {
+    const size_t bytes = scale << 20;
     std::vector<Shape> shapes;
     std::string t = kHead;
     t += "[x";
-    for (int k = 0; k < 300000; ++k) t += ".nt";
+    for (size_t k = 0; k < 300000 * scale; ++k) t += ".nt";
     shapes.push_back({"header of 300,000 decorations", t + "]\r\n"});
 
-    t = std::string(kHead) + "[Manufacturer]\r\n%M%=" + std::string(60000, 'A');
-    for (int k = 0; t.size() < (1u << 20); ++k) t += ",NTamd64.10.0...1" + std::to_string(k);
+    t = std::string(kHead) + "[Manufacturer]\r\n%M%=" + std::string(60000 * scale, 'A');
+    for (int k = 0; t.size() < bytes; ++k) t += ",NTamd64.10.0...1" + std::to_string(k);
     shapes.push_back({"models name of 60 KB, many decorations", t + "\r\n"});
 
     t = std::string(kHead) + "[A]\r\nCopyFiles=a";
-    for (int k = 0; k < 150000; ++k) t += ",\\\r\nb";
+    for (size_t k = 0; k < 150000 * scale; ++k) t += ",\\\r\nb";
     shapes.push_back({"entry continued over 150,000 lines", t + "\r\n"});
 
     t = std::string(kHead) + "[A]\r\nX=";
-    while (t.size() < (1u << 20)) t += "%u%";
+    while (t.size() < bytes) t += "%u%";
     shapes.push_back({"line of 300,000 undefined tokens", t + "\r\n"});
 
     t = std::string(kHead) + "[A]\r\nAddReg=";
-    while (t.size() < (1u << 20)) t += "R,";
+    while (t.size() < bytes) t += "R,";
     shapes.push_back({"line naming one missing section 500,000 times", t + "\r\n"});
 
     t = std::string(kHead) + "[A]\r\nAddReg=R0";
-    for (int k = 1; t.size() < (1u << 20); ++k) t += ",R" + std::to_string(k);
+    for (int k = 1; t.size() < bytes; ++k) t += ",R" + std::to_string(k);
     shapes.push_back({"line naming 150,000 missing sections", t + "\r\n"});
 
     t = std::string(kHead) + "[A]\r\nX=%u0%";
-    for (int k = 1; t.size() < (1u << 20); ++k) t += ",%u" + std::to_string(k) + "%";
+    for (int k = 1; t.size() < bytes; ++k) t += ",%u" + std::to_string(k) + "%";
     shapes.push_back({"line of 110,000 distinct undefined tokens", t + "\r\n"});
 
     t = std::string(kHead) + "[Manufacturer]\r\n";
-    for (int k = 0; t.size() < (1u << 20); ++k) t += "%M%=M" + std::to_string(k % 7) + ",NTamd64,NTx86,NTarm64\r\n";
+    for (int k = 0; t.size() < bytes; ++k) t += "%M%=M" + std::to_string(k % 7) + ",NTamd64,NTx86,NTarm64\r\n";
     shapes.push_back({"[Manufacturer] of 40,000 entries", t});
 
     t = std::string(kHead);
-    for (int k = 0; t.size() < (1u << 20); ++k) t += "[" + std::string(200, 'S') + ".NT.HW.Services]\r\n";
+    for (int k = 0; t.size() < bytes; ++k) t += "[" + std::string(200, 'S') + ".NT.HW.Services]\r\n";
     shapes.push_back({"one long section name 5,000 times", t});
     return shapes;
 }
 
+// The median of three checks after one untimed: the first check of a shape
+// finds the allocator's free memory shaped by the shape before, and that
+// history, not the check, decided its time (a page new to the process costs
+// 10 us on a machine here).
 double CheckMs(const std::string& text, const std::atomic<bool>* stop = nullptr) {
     std::vector<double> ms;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 4; ++run) {
         vp::InfSource source{"hostile.inf", false, stop};
         const auto t0 = std::chrono::steady_clock::now();
         const vp::InfReport report = vp::CheckInfText(text.data(), text.size(), source);
-        ms.push_back(MsSince(t0));
+        if (run > 0) ms.push_back(MsSince(t0));
     }
     return Median(ms);
 }
@@ -106,14 +118,20 @@ double StopLatencyMs(const std::string& text) {
 }
 
 void HostileFigures(const char* only = nullptr) {
-    for (const Shape& shape : HostileShapes()) {
+    // The same shapes four times bigger: linear work takes about four times as long.
+    constexpr size_t kGrowth = 4;
+    const std::vector<Shape> bigger = HostileShapes(kGrowth);
+    const std::vector<Shape> shapes = HostileShapes();
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        const Shape& shape = shapes[s];
         if (only && std::string(shape.name).find(only) == std::string::npos) continue;
         const std::string clean = vpbench::MakeCleanInf(shape.text.size());
         const double hostile = CheckMs(shape.text), realistic = CheckMs(clean);
+        const double grown = CheckMs(bigger[s].text);
         std::printf("infcheck hostile %-48s %.2f MB: check %.1f ms; realistic INF of its size %.1f ms; "
-                    "ratio %.2f; a stop ends it in %.2f ms\n",
+                    "ratio %.2f; %zux the input takes %.1fx the time; a stop ends it in %.2f ms\n",
                     shape.name, static_cast<double>(shape.text.size()) / (1 << 20), hostile, realistic,
-                    hostile / realistic, StopLatencyMs(shape.text));
+                    hostile / realistic, kGrowth, grown / hostile, StopLatencyMs(shape.text));
     }
 }
 
@@ -121,6 +139,15 @@ void HostileFigures(const char* only = nullptr) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "hostile") {
+#if defined(__GLIBC__)
+        // glibc gives big blocks back to the system when they are freed, and
+        // which it keeps depends on the sizes it saw last: one shape's
+        // timed checks then reused memory while the next one's touched
+        // every page anew. Kept, every timed check runs on memory the
+        // process has, and the figures are the checks' own work.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
         HostileFigures(argc > 2 ? argv[2] : nullptr);
         return 0;
     }

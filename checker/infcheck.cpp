@@ -1214,6 +1214,10 @@ public:
 
 private:
     bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+    // Stopped, looked at every 32nd item of a long list: an item may land
+    // on a page new to the check, and a thousand of those took ten
+    // milliseconds on a machine where a new page costs ten microseconds.
+    bool StopDue(size_t item) const { return (item & 31) == 31 && Stopped(); }
 
     // The names table sized at once for the sections the text can have (a
     // header's bracket each) and some of their bases: filled from empty, it
@@ -1752,7 +1756,7 @@ private:
         const bool manyTokens = line.tokens.size() > 1;
         if (manyTokens) entryNames_.NewEntry(line.tokens.size());
         for (size_t k = 0; k < line.tokens.size(); ++k) {
-            if ((k & 1023) == 1023 && Stopped()) return;
+            if (StopDue(k)) return;
             const Span& t = line.tokens[k];
             const std::string_view token(text_ + t.begin + 1, t.end - t.begin - 2);
             if (manyTokens && entryNames_.Seen(token)) continue;
@@ -1766,7 +1770,7 @@ private:
             uint64_t h = 0x9E3779B97F4A7C15ull;  // any start: the sums are compared within one check
             if (!MixField(h, key)) return;
             for (size_t k = 0; k < line.values.size(); ++k) {
-                if ((k & 1023) == 1023 && Stopped()) return;
+                if (StopDue(k)) return;
                 if (!MixField(h, View(line.values[k]))) return;
             }
             h ^= h >> 29;
@@ -1897,7 +1901,7 @@ private:
         std::string_view firstValue, lastValue;
         size_t names = 0;
         for (size_t f = 0; f < line.values.size(); ++f) {
-            if ((f & 1023) == 1023 && Stopped()) return;
+            if (StopDue(f)) return;
             if (directive->fields && (f >= 8 || !(directive->fields & (1u << f)))) continue;
             const std::string_view value = View(line.values[f]);
             if (!value.empty()) {
@@ -2050,7 +2054,7 @@ private:
         names_[entry.name].models = true;
         models_.push_back(entry);
         for (uint32_t d = 0; d < entry.decorations; ++d) {
-            if ((d & 1023) == 1023 && Stopped()) return;
+            if (StopDue(d)) return;
             modelsHashes_.insert(NameTable<NameInfo>::JoinedHash(rawHash, decorations_[entry.firstDecoration + d].first));
         }
     }
@@ -2496,7 +2500,7 @@ private:
         firstInstall.Reserve(services_.size());
         twice = false;
         for (size_t k = 0; k < services_.size() && !twice; ++k) {
-            if ((k & 1023) == 1023 && Stopped()) return false;
+            if (StopDue(k)) return false;
             bool made = false;
             FirstInstall& first = firstInstall[firstInstall.Index(services_[k].service, &made)];
             if (made) first.install = services_[k].install;
@@ -2905,7 +2909,7 @@ private:
         reportedTwoDirectives_.assign(names_.Entries().size() + references_.size(), false);
         // Sections Needs= takes from an included INF: named elsewhere, they are named directly.
         for (size_t k = 0; k < references_.size(); ++k) {
-            if ((k & 1023) == 1023 && Stopped()) return false;
+            if (StopDue(k)) return false;
             const Reference& r = references_[k];
             if (r.kind == Reference::kNeeds && sections_[r.from].hasInclude) names_[names_.Index(r.name)].included = true;
         }
