@@ -141,6 +141,8 @@ const Rule kRules[] = {
      "(AddService=,2 for a device without a driver of its own)"},
     {InfFault::kLegacyCoInstaller, "INF1303", 0, "AddReg= sets ",
      ", which names a co-installer: co-installers are legacy, and a driver package may not have them"},
+    {InfFault::kMiscasedArch, "INF1274", 0, "",
+     ": stampinf fills in $ARCH$ only as written, in capitals, so this one stays unresolved; write $ARCH$"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == static_cast<size_t>(InfFault::kCount), "one rule per fault");
 
@@ -727,6 +729,19 @@ bool NamesArchitecture(std::string_view rest) {
     if (rest.empty() || rest[0] != '.') return false;
     const std::string_view decoration = rest.substr(1);
     return DecorationArchitecture(decoration) != 0 || EqualNoCase(decoration.substr(0, decoration.find('.')), "nt$arch$");
+}
+
+// Where `s` has $ARCH$ in other letters than capitals ("$arch$", "$Arch$"),
+// or npos. stampinf fills in the architecture at build time, and only where
+// the token is written in capitals: any other spelling stays as it is, and a
+// section named with it is one no platform picks.
+size_t MiscasedArch(std::string_view s) {
+    if (!Holds(s, '$')) return std::string_view::npos;
+    for (size_t at = s.find('$'); at != std::string_view::npos && at + 6 <= s.size(); at = s.find('$', at + 1)) {
+        const std::string_view token = s.substr(at, 6);
+        if (EqualNoCase(token, "$arch$") && token != "$ARCH$") return at;
+    }
+    return std::string_view::npos;
 }
 
 // Calls `base` with every name the section may be the decorated form of:
@@ -1691,6 +1706,8 @@ private:
         if (!line.closed) {
             Add(inf_ ? InfFault::kUnclosedHeader : InfFault::kIniUnclosedHeader, where, name);
         }
+        if (const size_t arch = inf_ ? MiscasedArch(name) : std::string_view::npos; arch != std::string_view::npos)
+            Add(InfFault::kMiscasedArch, Locate(line, line.name.begin + arch, line.name.begin + arch + 6), "[", name, "]");
         size_t nameHash = kHashStart;
         if (!HashInPieces(nameHash, name)) return;
         const uint32_t entry = names_.Index(name, nameHash, nullptr);
@@ -2042,6 +2059,10 @@ private:
                 continue;
             decorations_.push_back({decoration, Locate(line, line.values[f].begin, line.values[f].end)});
             ++entry.decorations;
+            if (const size_t arch = MiscasedArch(decoration); arch != std::string_view::npos) {
+                const size_t begin = static_cast<size_t>(decoration.data() - text_) + arch;
+                Add(InfFault::kMiscasedArch, Locate(line, begin, begin + 6), decoration);
+            }
         }
         if (Holds(raw, '%') || HoldsPlaceholder(raw)) {
             models_.push_back(entry);
@@ -3276,6 +3297,10 @@ const char* InfRuleExplanation(uint16_t number) {
         {1303, "AddReg= sets CoInstallers32, which names a co-installer: a DLL Windows ran while installing\n"
                "a device. Co-installers are legacy; driver packages may not have them. Do that work in the\n"
                "driver, a software component ([DDInstall.Components]) or an app."},
+        {1274, "A section name or a [Manufacturer] decoration holds $ARCH$ in other letters than capitals\n"
+               "($arch$, $Arch$). stampinf fills in the architecture when the package is built, but only for\n"
+               "$ARCH$ as written: the name stays unresolved, and no platform picks the section. Write $ARCH$.\n"
+               "$ARCH$ itself is left to the build: the INF is checked before stampinf runs."},
         {1297, "The models sections list no device, so the INF installs on nothing. A driver without devices is\n"
                "a primitive driver: use [DefaultInstall] instead."},
         {1314, "Needs= names a section that is not in this INF and the section has no Include= naming the INF\n"

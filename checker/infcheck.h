@@ -99,6 +99,7 @@ enum class InfFault : uint8_t {
     kNotPrimitive,        // INF1420: an undecorated [DefaultInstall], no [Manufacturer]
     kNoAssociatedService, // INF1296: a device whose install section's .Services sets up no service
     kLegacyCoInstaller,   // INF1303: AddReg= sets CoInstallers32
+    kMiscasedArch,        // INF1274: $arch$ in other letters than capitals, which stampinf leaves
     kCount
 };
 

@@ -214,6 +214,11 @@ const std::vector<RuleCase>& RuleCases() {
          "6:6:14 7:6:16",
          kHead + "[A]\nDelReg=R\nAddReg=S\n[R]\nHKR,,CoInstallers32\n[S]\nHKR,,CoInstallers,0x00010000,\"co.dll\"\n"
                  "[Lone]\nHKR,,CoInstallers32,0x00010000,\"co.dll\"\n"},
+        // $ARCH$ in other letters, which stampinf leaves; as written, the build fills it in.
+        {InfFault::kMiscasedArch, kHead + "[Manufacturer]\nM=Std,NT$arch$,NTamd64\n[Std.NT$Arch$]\n[Std.NTamd64]\n",
+         "4:9:6 5:8:6",
+         kHead + "[Manufacturer]\nM=Std,NT$ARCH$,\"NT$ARCH$.10.0...16299\"\n[Std.NT$ARCH$]\n[Std.NT$ARCH$.10.0...16299]\n"
+                 "[A]\nX=$arch$\n[B$arc$]\n"},
         {InfFault::kServiceBinaryNoDirid, kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=C:\\x.sys\n", "6:15:8",
          kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nServiceBinary=%13%\\x.sys\n"},
         // One destination file, two sources: from two install sections, or one section's two lines.

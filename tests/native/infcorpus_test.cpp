@@ -153,6 +153,7 @@ TEST(InfCorpus, EachSeededFaultIsFoundAtItsLine) {
         {67, "toaster.sys", "toastr.sys", InfFault::kNotInSourceFiles, 67},
         {73, "HKR", "HKR,,CoInstallers32,0x00010000,\"tostrco2.dll,ToasterCoInstaller\"", InfFault::kLegacyCoInstaller, 73},
         {78, "AddService", "; the service is gone", InfFault::kNoAssociatedService, 59},
+        {58, "[ToastRUs", "[ToastRUs.NT$Arch$.10.0...16299]", InfFault::kMiscasedArch, 58},
         {84, "ErrorControl", "ErrorControl   =", InfFault::kMissingValue, 84},
         {85, "ServiceBinary", "ServiceBinary  = C:\\toaster.sys", InfFault::kServiceBinaryNoDirid, 85},
     };
