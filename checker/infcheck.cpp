@@ -2936,8 +2936,7 @@ private:
         }
         for (Reference& r : references_) {
             if (Stopped()) return false;
-            uint32_t entry = FindName(r.name);
-            if (entry == NameTable<NameInfo>::kMissing) entry = names_.Index(r.name);
+            const uint32_t entry = IndexName(r.name);
             names_[entry].used = true;
             r.section = names_[entry].section;
             if (r.directive != kNoDirective && r.kind == Reference::kSection) {
@@ -3032,6 +3031,15 @@ private:
     // name (AddReg=R,R,R..., a section's candidates): the last entry found is
     // kept, so a run costs one look-up and a comparison per reference. Entries
     // never move, and only a found one is kept, as Index may add the others.
+    // The entry of a name referred to, made when it is new: one hash and one
+    // probe, where a look-up and then an insertion took two of each for
+    // every missing section.
+    uint32_t IndexName(std::string_view name) {
+        if (lastFound_ != NameTable<NameInfo>::kMissing && SameName(name, lastFoundName_)) return lastFound_;
+        lastFound_ = names_.Index(name);
+        lastFoundName_ = name;
+        return lastFound_;
+    }
     uint32_t FindName(std::string_view name) {
         if (lastFound_ != NameTable<NameInfo>::kMissing && SameName(name, lastFoundName_))
             return lastFound_;
