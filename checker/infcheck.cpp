@@ -3027,19 +3027,19 @@ private:
         Add(InfFault::kNeededDecorationMissing, r.where, scratch_);
     }
 
-    // A name's entry, as names_.Find gives it. References come in runs of one
-    // name (AddReg=R,R,R..., a section's candidates): the last entry found is
-    // kept, so a run costs one look-up and a comparison per reference. Entries
-    // never move, and only a found one is kept, as Index may add the others.
-    // The entry of a name referred to, made when it is new: one hash and one
-    // probe, where a look-up and then an insertion took two of each for
-    // every missing section.
+    // The entry of a name referred to, made when it is new. References come
+    // in runs of one name (AddReg=R,R,R..., a section's candidates): the last
+    // entry is kept, so a run costs one look-up and a comparison per
+    // reference; entries never move. Found or made in one probe: a look-up
+    // and then an insertion took two probes and two hashes for each missing
+    // section.
     uint32_t IndexName(std::string_view name) {
         if (lastFound_ != NameTable<NameInfo>::kMissing && SameName(name, lastFoundName_)) return lastFound_;
         lastFound_ = names_.Index(name);
         lastFoundName_ = name;
         return lastFound_;
     }
+    // A name's entry, as names_.Find gives it, through the same kept entry.
     uint32_t FindName(std::string_view name) {
         if (lastFound_ != NameTable<NameInfo>::kMissing && SameName(name, lastFoundName_))
             return lastFound_;
