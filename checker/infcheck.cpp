@@ -1306,6 +1306,18 @@ private:
         if (lastArgument_ != UINT32_MAX &&
             (lastPlain_ ? PoolSpells(lastArgument_, {raw, {}, {}}) : raw == lastRaw_))
             return lastArgument_;
+        if (raw.size() <= kUnindexedQuoteBytes &&
+            std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+            // A short printable text is its own quote, kept again without a
+            // look for an earlier copy: the look took as long as the rest of
+            // the report (a line of 110,000 undefined %tokens%).
+            char quote[2 + kUnindexedQuoteBytes] = {static_cast<char>(raw.size())};
+            std::memcpy(quote + 2, raw.data(), raw.size());
+            lastArgument_ = static_cast<uint32_t>(report_.arguments.size());
+            lastPlain_ = true;
+            report_.arguments.append(quote, 2 + raw.size());
+            return lastArgument_;
+        }
         lastArgument_ = Argument(raw, {}, {});
         lastPlain_ = lastAnswerPlain_;
         if (!lastPlain_) lastRaw_.assign(raw.data(), raw.size());
