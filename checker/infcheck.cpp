@@ -736,8 +736,10 @@ bool NamesArchitecture(std::string_view rest) {
 // the token is written in capitals: any other spelling stays as it is, and a
 // section named with it is one no platform picks.
 size_t MiscasedArch(std::string_view s) {
-    if (!Holds(s, '$')) return std::string_view::npos;
-    for (size_t at = s.find('$'); at != std::string_view::npos && at + 6 <= s.size(); at = s.find('$', at + 1)) {
+    // Asked of every decoration of every [Manufacturer] entry: one look at
+    // each byte, where a search for "$" cost a call for each of a few bytes.
+    for (size_t at = 0; at + 6 <= s.size(); ++at) {
+        if (s[at] != '$' || s[at + 5] != '$') continue;
         const std::string_view token = s.substr(at, 6);
         if (EqualNoCase(token, "$arch$") && token != "$ARCH$") return at;
     }
