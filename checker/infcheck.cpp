@@ -1314,7 +1314,7 @@ private:
             // look for an earlier copy: the look took as long as the rest of
             // the report (a line of 110,000 undefined %tokens%).
             char quote[2 + kUnindexedQuoteBytes] = {static_cast<char>(raw.size())};
-            std::memcpy(quote + 2, raw.data(), raw.size());
+            if (!raw.empty()) std::memcpy(quote + 2, raw.data(), raw.size());  // an empty view may hold no pointer
             lastArgument_ = static_cast<uint32_t>(report_.arguments.size());
             lastPlain_ = true;
             report_.arguments.append(quote, 2 + raw.size());
