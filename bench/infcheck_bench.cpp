@@ -90,13 +90,14 @@ std::vector<Shape> HostileShapes(size_t scale = 1) {
 // finds the allocator's free memory shaped by the shape before, and that
 // history, not the check, decided its time (a page new to the process costs
 // 10 us on a machine here).
-double CheckMs(const std::string& text, const std::atomic<bool>* stop = nullptr) {
+double CheckMs(const std::string& text, size_t* problems = nullptr) {
     std::vector<double> ms;
     for (int run = 0; run < 4; ++run) {
-        vp::InfSource source{"hostile.inf", false, stop};
+        vp::InfSource source{"hostile.inf", false};
         const auto t0 = std::chrono::steady_clock::now();
         const vp::InfReport report = vp::CheckInfText(text.data(), text.size(), source);
         if (run > 0) ms.push_back(MsSince(t0));
+        if (problems) *problems = report.problems.size();
     }
     return Median(ms);
 }
@@ -126,11 +127,15 @@ void HostileFigures(const char* only = nullptr) {
         const Shape& shape = shapes[s];
         if (only && std::string(shape.name).find(only) == std::string::npos) continue;
         const std::string clean = vpbench::MakeCleanInf(shape.text.size());
-        const double hostile = CheckMs(shape.text), realistic = CheckMs(clean);
+        size_t problems = 0;
+        const double hostile = CheckMs(shape.text, &problems), realistic = CheckMs(clean);
         const double grown = CheckMs(bigger[s].text);
-        std::printf("infcheck hostile %-48s %.2f MB: check %.1f ms; realistic INF of its size %.1f ms; "
+        // The reports say how much of the time is theirs: a shape that is a
+        // true report every few bytes needs memory and work for each.
+        std::printf("infcheck hostile %-48s %.2f MB, %zu report%s: check %.1f ms; realistic INF of its size %.1f ms; "
                     "ratio %.2f; %zux the input takes %.1fx the time; a stop ends it in %.2f ms\n",
-                    shape.name, static_cast<double>(shape.text.size()) / (1 << 20), hostile, realistic,
+                    shape.name, static_cast<double>(shape.text.size()) / (1 << 20), problems, problems == 1 ? "" : "s", hostile,
+                    realistic,
                     hostile / realistic, kGrowth, grown / hostile, StopLatencyMs(shape.text));
     }
 }
