@@ -446,7 +446,7 @@ public:
     // entry after a big one stays on a page or two.
     void NewEntry(size_t names) {
         names_.clear();
-        Use(SizeFor(names));
+        Use(SizeFor(std::min(names, kMostExpected)));
     }
     // True when `name` was met before in this entry; otherwise it is now.
     bool Seen(std::string_view name) {
@@ -471,6 +471,11 @@ private:
         uint32_t hash = 0;
         uint32_t name = 0;  // in names_
     };
+    // An entry's fields may all be one name (R,S,R,S,... half a million
+    // times): the table is made for at most this many at once, and widens
+    // only when more come, so a calloc that zeroes as it allocates (as some
+    // heaps do) has at most 1.5 MB to zero for a name it will not hold.
+    static constexpr size_t kMostExpected = 65536;
     static size_t SizeFor(size_t names) {
         size_t size = 64;
         while (size < names * 2) size *= 2;
