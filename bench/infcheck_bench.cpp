@@ -68,6 +68,10 @@ std::vector<Shape> HostileShapes(size_t scale = 1) {
     while (t.size() < bytes) t += "R,";
     shapes.push_back({"line naming one missing section 500,000 times", t + "\r\n"});
 
+    t = std::string(kHead) + "[A]\r\nAddReg=";
+    while (t.size() < bytes) t += "R,S,";
+    shapes.push_back({"line naming two missing sections in turns", t + "\r\n"});
+
     t = std::string(kHead) + "[A]\r\nAddReg=R0";
     for (int k = 1; t.size() < bytes; ++k) t += ",R" + std::to_string(k);
     shapes.push_back({"line naming 150,000 missing sections", t + "\r\n"});
