@@ -741,12 +741,22 @@ bool NamesArchitecture(std::string_view rest) {
 // the token is written in capitals: any other spelling stays as it is, and a
 // section named with it is one no platform picks.
 size_t MiscasedArch(std::string_view s) {
-    // Asked of every decoration of every [Manufacturer] entry: one look at
-    // each byte, where a search for "$" cost a call for each of a few bytes.
-    for (size_t at = 0; at + 6 <= s.size(); ++at) {
-        if (s[at] != '$' || s[at + 5] != '$') continue;
-        const std::string_view token = s.substr(at, 6);
-        if (EqualNoCase(token, "$arch$") && token != "$ARCH$") return at;
+    // Asked of every header and every [Manufacturer] decoration: a short
+    // one is looked at byte by byte (a call to search a few bytes cost more
+    // than the bytes), a longer one searched for its "$".
+    if (s.size() < 6) return std::string_view::npos;
+    if (s.size() <= 16) {
+        for (size_t at = 0; at + 6 <= s.size(); ++at)
+            if (s[at] == '$' && s[at + 5] == '$' && EqualNoCase(s.substr(at, 6), "$arch$") && s.substr(at, 6) != "$ARCH$")
+                return at;
+        return std::string_view::npos;
+    }
+    for (const char* at = s.data(); (at = static_cast<const char*>(std::memchr(at, '$', s.data() + s.size() - at)));
+         ++at) {
+        const size_t offset = static_cast<size_t>(at - s.data());
+        if (offset + 6 > s.size()) break;
+        const std::string_view token = s.substr(offset, 6);
+        if (EqualNoCase(token, "$arch$") && token != "$ARCH$") return offset;
     }
     return std::string_view::npos;
 }
