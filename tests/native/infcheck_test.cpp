@@ -616,8 +616,8 @@ TEST(InfCheck, ModesFollowMicrosoftsTable) {
     EXPECT_EQ(vp::InfRuleExplanation(9999), nullptr);
 }
 
-// The Windows Driver mode's isolation rules, each with its near miss; in the
-// other modes they stay quiet.
+// The Windows Driver mode's own rules (a package's isolation, UMDF 1), each
+// with its near miss; in the other modes they stay quiet.
 TEST(InfCheck, DriverModeKeepsAPackageIsolated) {
     const std::vector<RuleCase> cases = {
         // A key made outside HKR, then a value set there (a default value too).
@@ -630,6 +630,8 @@ TEST(InfCheck, DriverModeKeepsAPackageIsolated) {
         {InfFault::kServiceKeyOutsideParameters,
          kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nAddReg=SvcReg\n[SvcReg]\nHKR,,Level,0x10001,1\n", "8:1:3",
          kHead + "[A]\nAddService=S,2,Svc\n[Svc]\nAddReg=SvcReg\n[SvcReg]\nHKR,Parameters,Level,0x10001,1\n"},
+        {InfFault::kUmdfOne, kHead + "[W]\nUmdfLibraryVersion=1.11.0\n", "4:20:6",
+         kHead + "[W]\nUmdfLibraryVersion=2.15.0\n[X]\nUmdfLibraryVersion=$UMDFVERSION$\n"},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.shows);
