@@ -744,20 +744,18 @@ size_t MiscasedArch(std::string_view s) {
     // Asked of every header and every [Manufacturer] decoration: a short
     // one is looked at byte by byte (a call to search a few bytes cost more
     // than the bytes), a longer one searched for its "$".
-    if (s.size() < 6) return std::string_view::npos;
+    const auto miscased = [&](size_t at) {
+        const std::string_view token = s.substr(at, 6);
+        return token.size() == 6 && token[5] == '$' && EqualNoCase(token, "$arch$") && token != "$ARCH$";
+    };
     if (s.size() <= 16) {
         for (size_t at = 0; at + 6 <= s.size(); ++at)
-            if (s[at] == '$' && s[at + 5] == '$' && EqualNoCase(s.substr(at, 6), "$arch$") && s.substr(at, 6) != "$ARCH$")
-                return at;
+            if (s[at] == '$' && miscased(at)) return at;
         return std::string_view::npos;
     }
     for (const char* at = s.data(); (at = static_cast<const char*>(std::memchr(at, '$', s.data() + s.size() - at)));
-         ++at) {
-        const size_t offset = static_cast<size_t>(at - s.data());
-        if (offset + 6 > s.size()) break;
-        const std::string_view token = s.substr(offset, 6);
-        if (EqualNoCase(token, "$arch$") && token != "$ARCH$") return offset;
-    }
+         ++at)
+        if (miscased(static_cast<size_t>(at - s.data()))) return static_cast<size_t>(at - s.data());
     return std::string_view::npos;
 }
 
@@ -1323,16 +1321,12 @@ private:
         if (lastArgument_ != UINT32_MAX &&
             (lastPlain_ ? PoolSpells(lastArgument_, {raw, {}, {}}) : raw == lastRaw_))
             return lastArgument_;
-        if (raw.size() <= kUnindexedQuoteBytes &&
-            std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        if (raw.size() <= kUnindexedQuoteBytes && Printable(raw)) {
             // A short printable text is its own quote, kept again without a
             // look for an earlier copy: the look took as long as the rest of
             // the report (a line of 110,000 undefined %tokens%).
-            char quote[2 + kUnindexedQuoteBytes] = {static_cast<char>(raw.size())};
-            if (!raw.empty()) std::memcpy(quote + 2, raw.data(), raw.size());  // an empty view may hold no pointer
-            lastArgument_ = static_cast<uint32_t>(report_.arguments.size());
+            lastArgument_ = Pool(raw);
             lastPlain_ = true;
-            report_.arguments.append(quote, 2 + raw.size());
             return lastArgument_;
         }
         lastArgument_ = Argument(raw, {}, {});
@@ -1390,11 +1384,27 @@ private:
         }
         return true;
     }
+    static bool Printable(std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    }
+    // The text into the pool as a quote (two bytes of size, low first, then
+    // the text): where it starts.
+    uint32_t Pool(std::string_view text) {
+        const uint32_t at = static_cast<uint32_t>(report_.arguments.size());
+        char quote[2 + kUnindexedQuoteBytes] = {static_cast<char>(text.size() & 0xFF), static_cast<char>(text.size() >> 8)};
+        if (text.size() <= kUnindexedQuoteBytes) {
+            // A short one in one append: two cost as much as the rest of a report.
+            if (!text.empty()) std::memcpy(quote + 2, text.data(), text.size());  // an empty view may hold no pointer
+            report_.arguments.append(quote, 2 + text.size());
+        } else {
+            report_.arguments.append(quote, 2).append(text.data(), text.size());
+        }
+        return at;
+    }
     // `plain` says whether the text was its own quote.
     uint32_t ArgumentOf(std::string_view raw, bool* plainText = nullptr) {
         // Printable ASCII short enough is its own quote, looked up as it stands.
-        const bool plain = raw.size() <= kQuoteBytes &&
-                           std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+        const bool plain = raw.size() <= kQuoteBytes && Printable(raw);
         if (plainText) *plainText = plain;
         if (!plain) QuoteText(raw, codePage_, ansiToUtf8_, quoted_);
         const std::string_view text = plain ? raw : std::string_view(quoted_).substr(0, kArgumentCapacity);
@@ -1406,9 +1416,7 @@ private:
             const uint32_t found = arguments_.Find(report_.arguments, text, hash);
             if (found != UINT32_MAX) return found;
         }
-        const uint32_t at = static_cast<uint32_t>(report_.arguments.size());
-        const char size[2] = {static_cast<char>(text.size() & 0xFF), static_cast<char>(text.size() >> 8)};
-        report_.arguments.append(size, 2).append(text.data(), text.size());
+        const uint32_t at = Pool(text);
         if (indexed) arguments_.Insert(at, hash);
         return at;
     }
